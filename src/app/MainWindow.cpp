@@ -15,27 +15,23 @@
 #include <QSaveFile>
 #include <QThread>
 #include <QVBoxLayout>
-#include <QWindow>
-#include <QtGui/qpa/qplatformwindow_p.h>
-
-#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 
-#include "app/LocalizationController.h"
-#include "app/MessageBoxes.h"
+#include "app/BarDock.h"
 #include "app/PrefsDialog.h"
 #include "app/ProductPage.h"
-#include "app/ShortcutKeys.h"
 #include "app/UpdateChecker.h"
-#include "appbar/AppBarSettings.h"
+#include "gui/LocalizationController.h"
+#include "gui/MessageBoxes.h"
+#include "gui/QtHelpers.h"
+#include "gui/ShortcutKeys.h"
+#include "gui/X11Connection.h"
 #include "core/Clock.h"
 #include "platform/Environment.h"
 #include "platform/OpenAddress.h"
-#include "platform/linux/X11AppBarShell.h"
-#include "platform/linux/X11HotKeys.h"
 #include "settings/DataFiles.h"
 #include "settings/WindowPlacement.h"
 #include "astro/Reckonings.h"
@@ -52,8 +48,6 @@
 namespace zentrix {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Tahoma 8 pt bold, 11 pixels high whatever the screen's density; fontconfig falls back to
 // DejaVu Sans, and to Noto CJK for Chinese.
@@ -138,15 +132,9 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   connect(FTicker, &TTickerRow::MenuRequested, this, [this](QPoint p) { PopupMenu->popup(p); });
   connect(FTicker, &TTickerRow::MouseMovedOver, this, [this] { PanelMouseMove(); });
   // The RSS reader's action; disabled while the program has no RSS reader window.
-  connect(FTicker, &TTickerRow::OpenReaderRequested, this, [this] { FHotKeyActions[8]->trigger(); });
+  connect(FTicker, &TTickerRow::OpenReaderRequested, this, [this] { ToolAction(TToolKind::tkRSS)->trigger(); });
 
   FBalloon = new TBalloonHint(this);
-  FToolWindows = std::make_unique<TToolWindows>(this, FStore);
-  if (FOptions.RegisterTools)
-    FOptions.RegisterTools(*FToolWindows);
-  else
-    RegisterToolWindows(*FToolWindows);
-  BuildMenu();
 
   connect(IconPanel, &TGradientPanel::DoubleClicked, this, [this] { IconPanelDblClick(); });
   connect(WeatherPanel, &TGradientPanel::DoubleClicked, this, [this] { WeatherPanelDblClick(); });
@@ -193,50 +181,37 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   // the docking needs nothing of them and the settings need the file's name.
   FFiles = PrepareStartupFiles(FOptions.Version, platform::UserDataFolder(), FOptions.ProgramFolder,
                                FLangCtrl.Language().toStdString(), FOptions.ProgramFile);
-  FDataFolder = FFiles.DataFolder;
   FNames = FFiles.Names;
   IconPanel->SetCaption(Q(FOptions.Version.CompanyName + " " + FOptions.Version.ProductName));
   FStore.SetFileName(FFiles.SettingsFile);
+  TToolContext tools;
+  tools.Store = &FStore;
+  tools.Texts = &FTexts;
+  tools.LangCtrl = &FLangCtrl;
+  tools.Clock = &Clock();
+  tools.Weather = &FCW;
+  tools.Forecast = &FWF;
+  tools.DataFolder = FFiles.DataFolder;
+  FToolWindows = std::make_unique<TToolWindows>(this, std::move(tools));
+  if (FOptions.RegisterTools)
+    FOptions.RegisterTools(*FToolWindows);
+  else
+    RegisterToolWindows(*FToolWindows);
+  BuildMenu();
 
-  // Dock: the window must be a dock before the window manager first sees it mapped.
-  winId();
-  if (auto* xcbWindow = windowHandle()->nativeInterface<QNativeInterface::Private::QXcbWindow>())
-    xcbWindow->setWindowType(QNativeInterface::Private::QXcbWindow::Dock);
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) throw EAppBarError("Zentrix needs an X11 display.");
-  xcb_connection_t* connection = x11->connection();
-  FShell = std::make_unique<TX11AppBarShell>(connection);
-  qApp->installNativeEventFilter(this);
-  FAppBar = std::make_unique<TAppBar>(*FShell, *this, FTexts);
-  const TRect screen = FShell->PrimaryScreen();
-  TAppBarSettings& abs = FAppBar->ABS();
-  abs = DefaultAppBarSettings({screen.Width(), screen.Height()});
-  abs.abEdge = abeTop;
-  abs.abFlags = abfAllowTop;
-  abs.szSizeInc = {1, 1};
-  abs.abTaskEntry = abtHide;
-  try {
-    FAppBar->SetSettingsFile(AppBarSettingsFile(platform::UserConfigFolder(), "Software\\AppBar"));
-  } catch (const EAppBarError&) {
-    // Without a configuration folder the record is simply not kept.
-  }
+  // Dock: the toolbar starts its timers, so they are connected first.
   FCheckTimer.setTimerType(Qt::CoarseTimer);
   connect(&FCheckTimer, &QTimer::timeout, this, [this] {
     const QPoint p = QCursor::pos();
-    FAppBar->CheckTimerFired({p.x(), p.y()});
+    FDock.AppBar->CheckTimerFired({p.x(), p.y()});
   });
   FReactionTimer.setSingleShot(false);
-  connect(&FReactionTimer, &QTimer::timeout, this, [this] { FAppBar->ReactionTimerFired(); });
-  FAppBar->Create();
-
-  // The hot keys are grabbed on the root window of the same connection.
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  xcb_screen_t* root = xcb_setup_roots_iterator(setup).data;
-  auto hotKeys = std::make_unique<TX11HotKeys>(connection, root->root);
-  hotKeys->OnHotKey = [this](int id) {
+  connect(&FReactionTimer, &QTimer::timeout, this, [this] { FDock.AppBar->ReactionTimerFired(); });
+  qApp->installNativeEventFilter(this);
+  FDock = DockBar(*this, *this, FTexts);
+  FDock.HotKeys->OnHotKey = [this](int id) {
     if (id >= 1 && id <= static_cast<int>(FHotKeyActions.size())) FHotKeyActions[static_cast<std::size_t>(id - 1)]->trigger();
   };
-  FHotKeys = std::move(hotKeys);
 
   FWebUpdate = new TUpdateChecker(kProductPageUrl, FOptions.Version.Version, this);
   connect(FWebUpdate, &TUpdateChecker::UpdateAvailable, this, [this](const QString& version) {
@@ -275,19 +250,12 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
 
 Twnd_zentrix_Main::~Twnd_zentrix_Main() {
   qApp->removeNativeEventFilter(this);
-  if (FHotKeys) {
-    for (int id = 1; id <= static_cast<int>(FHotKeyActions.size()); ++id) FHotKeys->Unregister(id);
+  if (FDock.HotKeys) {
+    for (int id = 1; id <= static_cast<int>(FHotKeyActions.size()); ++id) FDock.HotKeys->Unregister(id);
   }
   // The desktop gets its strip back: the record is stored and the bar unregistered.
-  if (FAppBar) FAppBar->Destroy();
-  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
-  // A weather request still under way ends within the client's time-outs; the desktop no longer
-  // waits for it, only this process does.
-  if (FWeatherThread) {
-    disconnect(FWeatherThread, nullptr, this, nullptr);
-    FWeatherThread->wait();
-    delete FWeatherThread.data();
-  }
+  if (FDock.AppBar) FDock.AppBar->Destroy();
+  FlushX11();
 }
 
 TGradientPanel* Twnd_zentrix_Main::AddPanel(const char* name, int width, QColor colour, const char* hint) {
@@ -299,15 +267,19 @@ TGradientPanel* Twnd_zentrix_Main::AddPanel(const char* name, int width, QColor 
   return panel;
 }
 
-QAction* Twnd_zentrix_Main::AddToolAction(const char* name, const char* caption, std::optional<TToolKind> kind) {
-  auto* action = new QAction(QString::fromUtf8(caption), this);
-  action->setObjectName(QString::fromLatin1(name));
+QAction* Twnd_zentrix_Main::AddToolAction(const TToolEntry& tool) {
+  auto* action = new QAction(Q(tool.Caption), this);
+  action->setObjectName(Q(tool.Action));
   // The shortcut is shown in the menu; the key itself is a system-wide grab.
   action->setShortcutContext(Qt::WidgetShortcut);
   // A window this version does not have keeps its entry disabled.
-  action->setEnabled(kind && FToolWindows->Available(*kind));
-  if (kind) connect(action, &QAction::triggered, this, [this, k = *kind] { OpenToolWindow(k); });
+  action->setEnabled(tool.Kind && FToolWindows->Available(*tool.Kind));
+  if (tool.Kind) connect(action, &QAction::triggered, this, [this, k = *tool.Kind] { OpenToolWindow(k); });
   return action;
+}
+
+QAction* Twnd_zentrix_Main::ToolAction(TToolKind kind) const {
+  return FHotKeyActions[static_cast<std::size_t>(ToolOf(kind).HotKeyId - 1)];
 }
 
 void Twnd_zentrix_Main::BuildMenu() {
@@ -325,23 +297,13 @@ void Twnd_zentrix_Main::BuildMenu() {
   PopupMenu->addAction(acTicker);
   PopupMenu->addSeparator();
 
-  // By hot key id.
-  // The magnifier's switch acts on the magnifier window's own switch, which comes with that
-  // window; until then it stays disabled.
-  FHotKeyActions = {AddToolAction("acDeskExp", "桌面放大镜", TToolKind::tkDeskExp),
-                    AddToolAction("acDeskExpOnOff", "桌面开关", std::nullopt),
-                    AddToolAction("acCalculator", "计算器", TToolKind::tkCalculator),
-                    AddToolAction("acCalendar", "日历", TToolKind::tkCalendar),
-                    AddToolAction("acCodeTools", "编码工具", TToolKind::tkCodeTools),
-                    AddToolAction("acASCIITable", "ASCII表", TToolKind::tkASCIITable),
-                    AddToolAction("acNotepad", "记事本", TToolKind::tkNotepad),
-                    AddToolAction("acWeather", "气象预报", TToolKind::tkWeather),
-                    AddToolAction("acRSS", "RSS阅读器", TToolKind::tkRSS),
-                    AddToolAction("acSpreadsheet", "电子表格", TToolKind::tkSpreadsheet)};
-  FHotKeyActions[1]->setVisible(false);
-  // Menu order: magnifier, its switch, calculator, calendar, code tools, ASCII table, notepad,
-  // weather, RSS reader, spreadsheet.
-  for (std::size_t id : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) PopupMenu->addAction(FHotKeyActions[id]);
+  // By hot key id, which is also the menu's order. The magnifier's switch acts on the magnifier
+  // window's own switch, which comes with that window; until then it stays disabled and hidden.
+  for (const TToolEntry& tool : kTools) FHotKeyActions[static_cast<std::size_t>(tool.HotKeyId - 1)] = AddToolAction(tool);
+  for (QAction* action : FHotKeyActions) {
+    action->setVisible(action->objectName() != QLatin1String("acDeskExpOnOff"));
+    PopupMenu->addAction(action);
+  }
   PopupMenu->addSeparator();
   acPrefs = new QAction(QStringLiteral("首选项..."), this);
   acPrefs->setObjectName(QStringLiteral("acPrefs"));
@@ -357,7 +319,7 @@ void Twnd_zentrix_Main::BuildMenu() {
 
 void Twnd_zentrix_Main::UpdateShortCutTexts() {
   for (std::size_t i = 0; i < FHotKeyActions.size(); ++i) {
-    const int index = ShortCutIndex(kHotKeyActions[i]);
+    const int index = ToolIndex(ToolOfHotKey(static_cast<int>(i) + 1).Action);
     const int code = FSettings.ShortCuts[static_cast<std::size_t>(index)];
     FHotKeyActions[i]->setShortcut(code > 0 && code <= 0xFFFF ? ShortcutToKeySequence(static_cast<std::uint16_t>(code))
                                                               : QKeySequence());
@@ -377,7 +339,7 @@ void Twnd_zentrix_Main::ShowBar() {
   show();
   // The window manager gets the map request at once; the fetches' threads, which load the
   // network library, start from the event loop after it.
-  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+  FlushX11();
   QTimer::singleShot(0, this, [this] { FormShow(); });
 }
 
@@ -389,16 +351,16 @@ void Twnd_zentrix_Main::FormShow() {
 
 void Twnd_zentrix_Main::FormStorageAfterRestorePlacement() {
   RegisterHotKeys();
-  ApplyBarDocking(*FAppBar, FSettings);
+  ApplyBarDocking(*FDock.AppBar, FSettings);
   FLayout = BarLayoutOf(FSettings);
   for (TGradientPanel* p : {SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel, WeatherPanel})
     p->SetBold(FLayout.BoldLabels);
-  acAutoHide->setChecked(FAppBar->ABS().bAutohide);
+  acAutoHide->setChecked(FDock.AppBar->ABS().bAutohide);
   FTicker->ApplySettings({FSettings.RSS, FSettings.RRI, FSettings.RSI, ColourFromRef(FSettings.RFC), FSettings.BL});
   FTicker->SetActive(FSettings.DT);
   FTicker->setVisible(FSettings.DT);
   acTicker->setChecked(!FTicker->isHidden());
-  FAppBar->UpdateBar();
+  FDock.AppBar->UpdateBar();
   FWeatherTimer.setInterval(FLayout.WeatherIntervalMs);
   if (FLayout.WeatherIntervalMs > 0)
     FWeatherTimer.start();
@@ -417,7 +379,7 @@ void Twnd_zentrix_Main::PlaceCountdownPanel() {
 }
 
 void Twnd_zentrix_Main::FormStorageBeforeSavePlacement() {
-  CaptureBarState(*FAppBar, !FTicker->isHidden(), FSettings);
+  CaptureBarState(*FDock.AppBar, !FTicker->isHidden(), FSettings);
 }
 
 void Twnd_zentrix_Main::SaveBarSettingsNow() {
@@ -435,7 +397,7 @@ void Twnd_zentrix_Main::SaveBarSettingsNow() {
 }
 
 bool Twnd_zentrix_Main::RegisterHotKeys() {
-  const bool all = RegisterBarHotKeys(*FHotKeys, FSettings);
+  const bool all = RegisterBarHotKeys(*FDock.HotKeys, FSettings);
   UpdateShortCutTexts();
   return all;
 }
@@ -503,14 +465,14 @@ void Twnd_zentrix_Main::closeEvent(QCloseEvent* event) {
 bool Twnd_zentrix_Main::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::WindowActivate:
-      if (FAppBar) FAppBar->Activated(true);
+      if (FDock.AppBar) FDock.AppBar->Activated(true);
       break;
     case QEvent::WindowDeactivate:
-      if (FAppBar) FAppBar->Activated(false);
+      if (FDock.AppBar) FDock.AppBar->Activated(false);
       break;
     case QEvent::Move:
     case QEvent::Resize:
-      if (FAppBar && isVisible()) FAppBar->WindowPosChanged();
+      if (FDock.AppBar && isVisible()) FDock.AppBar->WindowPosChanged();
       break;
     case QEvent::MouseMove:
       PanelMouseMove();
@@ -541,18 +503,18 @@ bool Twnd_zentrix_Main::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void Twnd_zentrix_Main::IconClick(QPoint globalBottomLeft) {
-  FShell->SetZOrder(Handle(), TAppBarZOrder::azTopmost);
+  FDock.Shell->SetZOrder(Handle(), TAppBarZOrder::azTopmost);
   PopupMenu->popup(globalBottomLeft);
 }
 
 void Twnd_zentrix_Main::PanelClick() {
   // The open tool windows come forward, then the bar to the top of the topmost windows.
   FToolWindows->ShowVisible();
-  FShell->SetZOrder(Handle(), TAppBarZOrder::azTopmost);
+  FDock.Shell->SetZOrder(Handle(), TAppBarZOrder::azTopmost);
 }
 
 void Twnd_zentrix_Main::PanelMouseMove() {
-  if (FAppBar) FAppBar->NcMouseMove();
+  if (FDock.AppBar) FDock.AppBar->NcMouseMove();
 }
 
 void Twnd_zentrix_Main::ApplicationEventsDeactivate() {
@@ -579,9 +541,7 @@ void Twnd_zentrix_Main::Tick() {
 }
 
 void Twnd_zentrix_Main::CPUUsageInterval(std::int32_t avgValue) {
-  bool shown = !ECPanel->isHidden();
-  const TBarPanelTexts t = FRefresh->Tick(Clock().NowLocal(), avgValue, FNames, FSettings.DF, FSettings.EN,
-                                          FSettings.EDT, shown, FSettings.EC);
+  const TBarPanelTexts t = FRefresh->Tick(Clock().NowLocal(), avgValue, FNames, FSettings, !ECPanel->isHidden());
   TimePanel->SetCaption(Q(t.Time));
   if (t.DateChanged) DatePanel->SetCaption(Q(t.Date));
   SystemPanel->SetCaption(Q(t.System));
@@ -590,7 +550,7 @@ void Twnd_zentrix_Main::CPUUsageInterval(std::int32_t avgValue) {
   APMPanel->SetCaption(Q(t.APM));
   if (!ECPanel->isHidden()) {
     ECPanel->SetCaption(Q(t.Countdown));
-    if (!shown) ECPanel->hide();
+    if (!t.CountdownShown) ECPanel->hide();
   }
   if (!FOptions.PanelDumpFile.isEmpty()) WritePanelDump();
 }
@@ -637,34 +597,31 @@ void Twnd_zentrix_Main::WeatherPanelDblClick() {
 void Twnd_zentrix_Main::StartWeatherFetch(bool thenShowBalloon) {
   // One fetch at a time; a double-click during a fetch shows the balloon when it ends.
   if (thenShowBalloon) FWeatherBalloonPending = true;
-  if (FWeatherThread) return;
+  if (FWeatherTask.Busy()) return;
   struct TResult {
     bool Ok = false;
     TCurrentWeather Current;
     TWeatherForecast Forecast;
     std::string Error;
   };
-  auto result = std::make_shared<TResult>();
-  const std::string location = FSettings.WL;
-  // The fetch runs on its own thread so the clock keeps turning while the service answers.
-  QThread* thread = QThread::create([result, location] {
-    try {
-      result->Ok = GetWeather(kWeatherApiKey, location, false, {}, result->Current, result->Forecast);
-      result->Error = WeatherLastError();
-    } catch (const std::exception& e) {
-      result->Ok = false;
-      result->Error = e.what();
-    }
-  });
-  connect(thread, &QThread::finished, this, [this, thread, result] {
-    thread->deleteLater();
-    FWeatherThread = nullptr;
-    const bool balloon = FWeatherBalloonPending;
-    FWeatherBalloonPending = false;
-    WeatherFetched(result->Ok, result->Current, result->Forecast, result->Error, balloon);
-  });
-  FWeatherThread = thread;
-  thread->start();
+  // Off the interface thread, so the clock keeps turning while the service answers.
+  FWeatherTask.Run(
+      [location = FSettings.WL] {
+        TResult result;
+        try {
+          result.Ok = GetWeather(kWeatherApiKey, location, false, {}, result.Current, result.Forecast);
+          result.Error = WeatherLastError();
+        } catch (const std::exception& e) {
+          result.Ok = false;
+          result.Error = e.what();
+        }
+        return result;
+      },
+      [this](const TResult& result) {
+        const bool balloon = FWeatherBalloonPending;
+        FWeatherBalloonPending = false;
+        WeatherFetched(result.Ok, result.Current, result.Forecast, result.Error, balloon);
+      });
 }
 
 void Twnd_zentrix_Main::WeatherFetched(bool ok, const TCurrentWeather& current, const TWeatherForecast& forecast,
@@ -713,7 +670,7 @@ std::int64_t Twnd_zentrix_Main::TickMs() const {
 
 void Twnd_zentrix_Main::SlideFrameShown() {
   repaint();
-  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+  FlushX11();
   QThread::msleep(10);
 }
 
@@ -737,8 +694,8 @@ void Twnd_zentrix_Main::ShowInformation(const std::string& text) {
 bool Twnd_zentrix_Main::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if (FHotKeys && FHotKeys->HandleEvent(event)) return true;
-  if (FShell) FShell->HandleEvent(event);
+  if (FDock.HotKeys && FDock.HotKeys->HandleEvent(event)) return true;
+  if (FDock.Shell) FDock.Shell->HandleEvent(event);
   return false;
 }
 

@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "app/BarTexts.h"
+#include "app/BarDock.h"
 #include "app/GradientPanel.h"
+#include "bar/BarTexts.h"
 #include "appbar/AppBar.h"
 #include "appbar/AppBarWindow.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
 #include "feeds/Valtri_WeatherForecast.h"
+#include "gui/BackgroundRunner.h"
 #include "settings/BarSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/Startup.h"
@@ -32,14 +34,11 @@
 
 class QAction;
 class QMenu;
-class QThread;
 class QVBoxLayout;
 
 namespace zentrix {
 
 class TLocalizationController;
-class TX11AppBarShell;
-class TX11HotKeys;
 class TBalloonHint;
 class TTickerRow;
 class TUpdateChecker;
@@ -71,8 +70,9 @@ public:
 
   const TBarSettings& Settings() const { return FSettings; }
   TToolWindows& ToolWindows() { return *FToolWindows; }
-  std::filesystem::path FDataFolder;
-  std::vector<std::string> FNames;
+  const std::filesystem::path& DataFolder() const { return FFiles.DataFolder; }
+  // The day names the date panel shows, one a day of the year.
+  const std::vector<std::string>& Names() const { return FNames; }
 
   // TAppBarWindow
   TNativeWindow Handle() const override;
@@ -121,7 +121,8 @@ protected:
 private:
   TGradientPanel* AddPanel(const char* name, int width, QColor colour, const char* hint);
   void BuildMenu();
-  QAction* AddToolAction(const char* name, const char* caption, std::optional<TToolKind> kind);
+  QAction* AddToolAction(const TToolEntry& tool);
+  QAction* ToolAction(TToolKind kind) const;
   void UpdateShortCutTexts();
   void ScheduleTick();
   void Tick();
@@ -142,13 +143,12 @@ private:
   TSettingsStore FStore;
   TBarSettings FSettings;
   TBarLayout FLayout;
+  std::vector<std::string> FNames;
   std::unique_ptr<TToolWindows> FToolWindows;
   bool FSettingsRestored = false;
   bool FClosing = false;
 
-  std::unique_ptr<TX11AppBarShell> FShell;
-  std::unique_ptr<TAppBar> FAppBar;
-  std::unique_ptr<TX11HotKeys> FHotKeys;
+  TBarDock FDock;
   QTimer FCheckTimer;
   QTimer FReactionTimer;
   QElapsedTimer FElapsed;
@@ -180,15 +180,16 @@ private:
   QMenu* PopupMenu = nullptr;
   QAction* acAutoHide = nullptr;
   QAction* acTicker = nullptr;
-  std::array<QAction*, 10> FHotKeyActions{};  // by hot key id - 1
+  std::array<QAction*, kHotKeyCount> FHotKeyActions{};  // by hot key id - 1
   QAction* acPrefs = nullptr;
   QAction* acExit = nullptr;
 
   // The weather panel's records (FCW, FWF) and the fetch that runs off the interface thread.
   TCurrentWeather FCW;
   TWeatherForecast FWF;
-  QPointer<QThread> FWeatherThread;
   bool FWeatherBalloonPending = false;
+  // Last: it goes first, so no answer arrives at a half-destroyed bar.
+  TBackgroundTask FWeatherTask{this};
 };
 
 }  // namespace zentrix

@@ -13,7 +13,8 @@
 #include <cmath>
 #include <exception>
 
-#include "app/MessageBoxes.h"
+#include "gui/MessageBoxes.h"
+#include "gui/QtHelpers.h"
 #include "app/ProductPage.h"
 #include "core/DayNames.h"
 #include "core/Exceptions.h"
@@ -35,7 +36,6 @@ constexpr int kLeftPanelWidth = 150;
 // Minutes of a refresh interval: 60 000 x the value must stay a valid timer interval.
 constexpr int kMaxIntervalMinutes = 35791;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The hot-key fields in the order they are laid out, with their action and label.
 struct THotKeyField {
@@ -56,11 +56,7 @@ constexpr THotKeyField kHotKeyFields[] = {
     {"hkeSpreadsheet", "acSpreadsheet", "电子表格:"},
 };
 
-std::size_t StoredIndex(std::string_view action) {
-  for (std::size_t i = 0; i < kStoredShortCuts.size(); ++i)
-    if (kStoredShortCuts[i].Action == action) return i;
-  return 0;
-}
+std::size_t StoredIndex(std::string_view action) { return static_cast<std::size_t>(ToolIndex(action)); }
 
 // A radio group: a group box holding one radio button per item, their index the value.
 QGroupBox* AddRadioGroup(const char* name, const QString& title, const std::vector<QString>& items, bool twoColumns,

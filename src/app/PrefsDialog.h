@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/LocalizationController.h"
+#include "gui/LocalizationController.h"
 #include "core/Clock.h"
 #include "core/InterfaceTexts.h"
 #include "core/VersionInfo.h"
@@ -40,7 +40,7 @@ inline constexpr std::array<std::string_view, 2> kPresetFeeds = {
     kDefaultRSS, "https://rss.nytimes.com/services/xml/rss/nyt/World.xml"};
 
 struct TPrefsValues {
-  TBarSettings Settings;           // ShortCuts in the order of kStoredShortCuts
+  TBarSettings Settings;           // ShortCuts in the order of kTools
   std::vector<std::string> Names;  // the day-names list, one entry a line
 
   bool operator==(const TPrefsValues&) const = default;
@@ -123,8 +123,8 @@ public:
   QSpinBox* seST = nullptr;
   QCheckBox* cbxBold = nullptr;
   QGroupBox* rgDF = nullptr;
-  // In the order of kStoredShortCuts.
-  std::array<THotKeyEdit*, kStoredShortCuts.size()> HotKeys{};
+  // In the order of kTools.
+  std::array<THotKeyEdit*, kTools.size()> HotKeys{};
   QLabel* lToday = nullptr;
   TLineNumberEdit* Memo = nullptr;
   QComboBox* cbLoc = nullptr;

@@ -1,10 +1,5 @@
 #include "app/UpdateChecker.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
-#include <thread>
-
 namespace zentrix {
 
 TUpdateChecker::TUpdateChecker(std::string productPageUrl, std::string currentVersion, QObject* parent)
@@ -12,17 +7,10 @@ TUpdateChecker::TUpdateChecker(std::string productPageUrl, std::string currentVe
       FCheck([](const std::string& address, const std::string& version) {
         return CheckForUpdateVerified(address, version);
       }),
-      FMailbox(std::make_shared<TMailbox>()) {
-  FMailbox->Target = this;
+      FCheckTask(this) {
   FTimer.setSingleShot(true);
   FTimer.setTimerType(Qt::CoarseTimer);
   connect(&FTimer, &QTimer::timeout, this, &TUpdateChecker::TimerFired);
-}
-
-TUpdateChecker::~TUpdateChecker() {
-  // After this no worker posts to us; results already posted die with the object.
-  std::lock_guard lock(FMailbox->Lock);
-  FMailbox->Target = nullptr;
 }
 
 void TUpdateChecker::SetIntervals(std::chrono::milliseconds first, std::chrono::milliseconds retry) {
@@ -49,13 +37,9 @@ void TUpdateChecker::TimerFired() {
     Arm();
     return;
   }
-  // The worker owns copies of everything it reads; the checker may be gone when it ends.
-  std::thread([mailbox = FMailbox, check = FCheck, url = FProductPageUrl, version = FCurrentVersion] {
-    const TUpdateCheck result = check(url, version);
-    std::lock_guard lock(mailbox->Lock);
-    if (TUpdateChecker* target = mailbox->Target)
-      QMetaObject::invokeMethod(target, [target, result] { target->Delivered(result); }, Qt::QueuedConnection);
-  }).detach();
+  // The work owns copies of everything it reads; the checker may be gone when it ends.
+  FCheckTask.Run([check = FCheck, url = FProductPageUrl, version = FCurrentVersion] { return check(url, version); },
+                 [this](const TUpdateCheck& result) { Delivered(result); });
 }
 
 void TUpdateChecker::Delivered(const TUpdateCheck& result) {

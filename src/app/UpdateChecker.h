@@ -7,15 +7,15 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "app/UpdateSchedule.h"
+#include "gui/BackgroundRunner.h"
 
 namespace zentrix {
 
-// The bar's periodic look for a newer version. The page is fetched on a worker thread; the
-// result comes back to this object's thread with a queued call, so the bar never waits.
+// The bar's periodic look for a newer version. The page is fetched off the interface thread, so
+// the bar never waits.
 class TUpdateChecker : public QObject {
   Q_OBJECT
 public:
@@ -23,7 +23,6 @@ public:
   using TCheck = std::function<TUpdateCheck(const std::string&, const std::string&)>;
 
   TUpdateChecker(std::string productPageUrl, std::string currentVersion, QObject* parent = nullptr);
-  ~TUpdateChecker() override;
 
   void SetCheck(TCheck check) { FCheck = std::move(check); }
   // Intervals other than 15 minutes and 5 hours, for tests; call before Start.
@@ -50,12 +49,7 @@ private:
   std::unique_ptr<TUpdateSchedule> FSchedule;
   QElapsedTimer FClock;
   QTimer FTimer;
-  // Shared with the worker: it posts the result only while the checker still exists.
-  struct TMailbox {
-    std::mutex Lock;
-    TUpdateChecker* Target;
-  };
-  std::shared_ptr<TMailbox> FMailbox;
+  TBackgroundTask FCheckTask;
 };
 
 }  // namespace zentrix

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/MessageBoxes.h"
+#include "gui/MessageBoxes.h"
 
 namespace zentrix {
 

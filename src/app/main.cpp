@@ -7,9 +7,9 @@
 #include <exception>
 #include <iostream>
 
-#include "app/LocalizationController.h"
+#include "gui/LocalizationController.h"
 #include "app/MainWindow.h"
-#include "app/MessageBoxes.h"
+#include "gui/MessageBoxes.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/ZentrixApplication.h"
 #include "core/LanguagePack.h"

@@ -59,7 +59,7 @@ const std::vector<TBarKey>& BarKeys() {
   static const std::vector<TBarKey> keys = [] {
     std::vector<TBarKey> list;
     for (const TNamedSetting& s : kNamedSettings) list.push_back({s.Key, std::visit(TKindOf{}, s.Field)});
-    for (const TActionShortCut& a : kStoredShortCuts) list.push_back({ShortCutKey(a.Action), TSettingKind::skInteger});
+    for (const TToolEntry& a : kTools) list.push_back({ShortCutKey(a.Action), TSettingKind::skInteger});
     return list;
   }();
   return keys;
@@ -70,8 +70,8 @@ void RestoreBarSettings(TSettingsStore& store, TBarSettings& settings) {
     const std::string path = BarPath(s.Key);
     std::visit(TReader{store, settings, path}, s.Field);
   }
-  for (std::size_t i = 0; i < kStoredShortCuts.size(); ++i)
-    settings.ShortCuts[i] = store.ReadInteger(BarPath(ShortCutKey(kStoredShortCuts[i].Action)), settings.ShortCuts[i]);
+  for (std::size_t i = 0; i < kTools.size(); ++i)
+    settings.ShortCuts[i] = store.ReadInteger(BarPath(ShortCutKey(kTools[i].Action)), settings.ShortCuts[i]);
 }
 
 void SaveBarSettings(TSettingsStore& store, const TBarSettings& settings) {
@@ -79,8 +79,8 @@ void SaveBarSettings(TSettingsStore& store, const TBarSettings& settings) {
     const std::string path = BarPath(s.Key);
     std::visit(TWriter{store, settings, path}, s.Field);
   }
-  for (std::size_t i = 0; i < kStoredShortCuts.size(); ++i)
-    store.WriteInteger(BarPath(ShortCutKey(kStoredShortCuts[i].Action)), settings.ShortCuts[i]);
+  for (std::size_t i = 0; i < kTools.size(); ++i)
+    store.WriteInteger(BarPath(ShortCutKey(kTools[i].Action)), settings.ShortCuts[i]);
 }
 
 std::string WindSpeedUnit(int wsu) { return wsu == 0 ? "km/h" : "mph"; }

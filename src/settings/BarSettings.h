@@ -5,44 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bar/ToolTable.h"
 #include "settings/SettingsStore.h"
 
 namespace zentrix {
 
-// Sections of the windows in the settings file.
+// The bar's section of the settings file; the tool windows' sections are in kTools.
 inline constexpr std::string_view kBarSection = "主要";
-inline constexpr std::string_view kCalculatorStoragePath = "计算器\\";
-inline constexpr std::string_view kCalendarStoragePath = "日历";
-inline constexpr std::string_view kCodeToolsStoragePath = "编码工具";
-inline constexpr std::string_view kASCIITableStoragePath = "ASCII表";
-inline constexpr std::string_view kNotepadStoragePath = "记事本";
-inline constexpr std::string_view kDeskExpStoragePath = "桌面浏览器";
-inline constexpr std::string_view kRSSStoragePath = "RSS\\";
-inline constexpr std::string_view kWeatherStoragePath = "Weather\\";
-inline constexpr std::string_view kSpreadsheetStoragePath = "电子表格";
 
 // The BBC's world-news feed: plain RSS 2.0 at the same address for many years.
 inline constexpr std::string_view kDefaultRSS = "https://feeds.bbci.co.uk/news/world/rss.xml";
-
-// The actions whose shortcuts are stored, with their default Ctrl+Alt+letter codes (virtual key
-// in the low byte, Shift 0x2000, Ctrl 0x4000, Alt 0x8000).
-struct TActionShortCut {
-  std::string_view Action;
-  int DefaultShortCut;
-};
-inline constexpr int kCtrlAlt = 0x4000 | 0x8000;
-inline constexpr std::array<TActionShortCut, 10> kStoredShortCuts = {{
-    {"acCalculator", kCtrlAlt | 'K'},
-    {"acCalendar", kCtrlAlt | 'R'},
-    {"acDeskExp", kCtrlAlt | 'L'},
-    {"acDeskExpOnOff", kCtrlAlt | 'O'},
-    {"acNotepad", kCtrlAlt | 'N'},
-    {"acCodeTools", kCtrlAlt | 'G'},
-    {"acASCIITable", kCtrlAlt | 'A'},
-    {"acRSS", kCtrlAlt | 'F'},
-    {"acWeather", kCtrlAlt | 'W'},
-    {"acSpreadsheet", kCtrlAlt | 'S'},
-}};
 
 // The bar's stored settings with their defaults.
 struct TBarSettings {
@@ -63,10 +35,10 @@ struct TBarSettings {
   bool EC = false;
   std::string EN;
   double EDT = 0;
-  // In the order of kStoredShortCuts.
-  std::array<int, kStoredShortCuts.size()> ShortCuts = [] {
-    std::array<int, kStoredShortCuts.size()> codes{};
-    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = kStoredShortCuts[i].DefaultShortCut;
+  // In the order of kTools.
+  std::array<int, kTools.size()> ShortCuts = [] {
+    std::array<int, kTools.size()> codes{};
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = kTools[i].DefaultShortCut;
     return codes;
   }();
 

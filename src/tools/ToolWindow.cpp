@@ -11,6 +11,8 @@
 #include "core/Exceptions.h"
 #include "platform/WindowStates.h"
 #include "settings/WindowPlacement.h"
+#include "gui/QtHelpers.h"
+#include "gui/X11Connection.h"
 #include "tools/ToolWindowGeometry.h"
 
 namespace zentrix {
@@ -20,13 +22,6 @@ namespace {
 constexpr int kMoveSettleMs = 200;
 // Coordinates and sizes an X11 window can have; a stored placement beyond them is not restored.
 constexpr int kMaxCoordinate = 32767;
-
-TRect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-TDisplayConnection X11Connection() {
-  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) return x11->connection();
-  return nullptr;
-}
 
 bool Restorable(const TWindowPlacement& p) {
   const auto coordinate = [](int v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
@@ -57,6 +52,10 @@ TToolWindow::TToolWindow(QWidget* owner, TSettingsStore& store, std::string stor
   connect(&FMoveSettle, &QTimer::timeout, this, [this] { MoveSettled(); });
   qApp->installEventFilter(this);
 }
+
+TToolWindow::TToolWindow(QWidget* owner, const TToolContext& context, TToolKind kind)
+    : TToolWindow(owner, *context.Store, std::string(ToolOf(kind).StoragePath), Q(ToolOf(kind).ClassName),
+                  Q(ToolOf(kind).Caption), QSize(ToolOf(kind).ClientWidth, ToolOf(kind).ClientHeight)) {}
 
 TToolWindow::~TToolWindow() {
   if (qApp != nullptr) qApp->removeEventFilter(this);

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "bar/ToolTable.h"
 #include "settings/SettingsStore.h"
+#include "tools/ToolContext.h"
 
 class QKeyEvent;
 
@@ -27,6 +29,8 @@ class TToolWindow : public QWidget {
  public:
   TToolWindow(QWidget* owner, TSettingsStore& store, std::string storagePath, const QString& className,
               const QString& caption, QSize clientSize);
+  // The window of kind as the table of tools describes it, in the context's settings file.
+  TToolWindow(QWidget* owner, const TToolContext& context, TToolKind kind);
   ~TToolWindow() override;
 
   // Shows the window (restoring its placement the first time), raises and activates it. A

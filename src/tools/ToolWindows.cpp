@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "gui/LocalizationController.h"
+
 namespace zentrix {
 
-TToolWindows::TToolWindows(QWidget* owner, TSettingsStore& store) : FOwner(owner), FStore(store) {}
+TToolWindows::TToolWindows(QWidget* owner, TToolContext context) : FOwner(owner), FContext(std::move(context)) {}
 
 TToolWindows::~TToolWindows() { DestroyAll(); }
 
@@ -17,8 +19,11 @@ TToolWindow* TToolWindows::Window(TToolKind kind) const { return FWindows[Index(
 TToolWindow* TToolWindows::Open(TToolKind kind) {
   if (!Available(kind)) return nullptr;
   QPointer<TToolWindow>& window = FWindows[Index(kind)];
-  if (window.isNull()) window = FFactories[Index(kind)](FOwner, FStore);
-  if (window.isNull()) return nullptr;
+  if (window.isNull()) {
+    window = FFactories[Index(kind)](FOwner, FContext);
+    if (window.isNull()) return nullptr;
+    if (FContext.LangCtrl) FContext.LangCtrl->AddWindow(window.data());
+  }
   window->ShowWindow();
   return window.data();
 }

@@ -5,40 +5,29 @@
 #include <cstddef>
 #include <functional>
 
-#include "settings/SettingsStore.h"
+#include "bar/ToolTable.h"
+#include "tools/ToolContext.h"
 #include "tools/ToolWindow.h"
 
 class QWidget;
 
 namespace zentrix {
 
-// Tool windows by kind, in the order a click on the bar re-shows them.
-enum class TToolKind {
-  tkDeskExp,
-  tkCalendar,
-  tkWeather,
-  tkRSS,
-  tkCodeTools,
-  tkASCIITable,
-  tkNotepad,
-  tkCalculator,
-  tkSpreadsheet
-};
-inline constexpr std::size_t kToolKindCount = 9;
-
 // The bar's tool windows: each is created by its factory at its first request, with the bar as
-// owner, and kept (hidden when closed) until the bar goes.
+// owner and the bar's context, handed to the localization controller, and kept (hidden when
+// closed) until the bar goes.
 class TToolWindows {
  public:
-  using TFactory = std::function<TToolWindow*(QWidget* owner, TSettingsStore& store)>;
+  using TFactory = std::function<TToolWindow*(QWidget* owner, const TToolContext& context)>;
 
-  TToolWindows(QWidget* owner, TSettingsStore& store);
+  TToolWindows(QWidget* owner, TToolContext context);
   ~TToolWindows();  // destroys every created window
   TToolWindows(const TToolWindows&) = delete;
   TToolWindows& operator=(const TToolWindows&) = delete;
 
   void Register(TToolKind kind, TFactory factory);
   bool Available(TToolKind kind) const;       // a factory is registered
+  const TToolContext& Context() const { return FContext; }
   TToolWindow* Window(TToolKind kind) const;  // nullptr until first opened
   // The first request creates the window, every request shows it; nullptr when not Available.
   TToolWindow* Open(TToolKind kind);
@@ -53,7 +42,7 @@ class TToolWindows {
   static std::size_t Index(TToolKind kind) { return static_cast<std::size_t>(kind); }
 
   QWidget* FOwner;
-  TSettingsStore& FStore;
+  TToolContext FContext;
   std::array<TFactory, kToolKindCount> FFactories;
   std::array<QPointer<TToolWindow>, kToolKindCount> FWindows;
 };

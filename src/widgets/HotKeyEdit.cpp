@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "app/ShortcutKeys.h"
+#include "gui/ShortcutKeys.h"
 
 namespace zentrix {
 

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -12,7 +11,7 @@
 #include "core/InterfaceTexts.h"
 #include "widgets/BarImages.h"
 #include "widgets/Marquee.h"
-#include "widgets/TickerText.h"
+#include "bar/TickerText.h"
 
 namespace zentrix {
 
@@ -135,25 +134,20 @@ void TTickerRow::RSSTimerTimer() {
 void TTickerRow::StartLoad() {
   FLoading = true;
   FPending = false;
-  const std::uint64_t generation = ++FGeneration;
-  struct TJob {
-    std::string Address;
-    TRSSData Data;
+  struct TResult {
     bool Ok = false;
+    TRSSData Data;
   };
-  auto job = std::make_shared<TJob>();
-  job->Address = FFeed;
-  QThread* thread = QThread::create([job] { job->Ok = LoadRSSFeed(job->Address, job->Data); });
-  // The thread object outlives a row closed during a load and removes itself when done.
-  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  connect(thread, &QThread::finished, this, [this, job, generation] {
-    LoadFinished(job->Ok, std::move(job->Data), generation);
-  });
-  thread->start(QThread::LowPriority);
+  FLoad.Run(
+      [address = FFeed] {
+        TResult result;
+        result.Ok = LoadRSSFeed(address, result.Data);
+        return result;
+      },
+      [this](TResult result) { LoadFinished(result.Ok, std::move(result.Data)); });
 }
 
-void TTickerRow::LoadFinished(bool ok, TRSSData data, std::uint64_t generation) {
-  if (generation != FGeneration) return;
+void TTickerRow::LoadFinished(bool ok, TRSSData data) {
   FLoading = false;
   if (ok) {
     FRSS = std::move(data);

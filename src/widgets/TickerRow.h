@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "feeds/Valtri_RSS.h"
+#include "gui/BackgroundRunner.h"
 #include "sysinfo/Balloons.h"
 
 namespace zentrix {
@@ -68,7 +69,7 @@ protected:
 private:
   void RSSTimerTimer();
   void StartLoad();
-  void LoadFinished(bool ok, TRSSData data, std::uint64_t generation);
+  void LoadFinished(bool ok, TRSSData data);
   void TickerWrap();
   void SSRIconClick();
   void BringBarToFront();
@@ -87,7 +88,8 @@ private:
   bool FActive = true;
   bool FLoading = false;
   bool FPending = false;
-  std::uint64_t FGeneration = 0;
+  // Last: it goes first, so no answer arrives at a half-destroyed row.
+  TBackgroundTask FLoad{this};
 };
 
 }  // namespace zentrix

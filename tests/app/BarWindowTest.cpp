@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "app/GradientPanel.h"
-#include "app/LocalizationController.h"
+#include "gui/LocalizationController.h"
 #include "app/MainWindow.h"
 #include "core/VersionInfo.h"
 #include "core/Clock.h"
@@ -67,8 +67,8 @@ protected:
     return *FBar;
   }
   QString DatePanel() const { return FBar->findChild<TGradientPanel*>(QStringLiteral("DatePanel"))->Caption(); }
-  std::filesystem::path SettingsFile() const { return SettingsFilePath(FBar->FDataFolder); }
-  std::filesystem::path NamesFile() const { return NamesFilePath(FBar->FDataFolder); }
+  std::filesystem::path SettingsFile() const { return SettingsFilePath(FBar->DataFolder()); }
+  std::filesystem::path NamesFile() const { return NamesFilePath(FBar->DataFolder()); }
 
   // 1 March of a common year: the day name on line 61, as in a leap year.
   TFixedClock FClock{EncodeDateTime(TDateParts{2027, 3, 1, 12, 0, 0, 0})};
@@ -126,14 +126,10 @@ TEST_F(BarWindowTest, CancelledPreferencesLeaveTheSettingsAndDayNamesFilesAlone)
 
 // Two tool windows of the frame alone, standing in for the calendar and the RSS reader.
 void RegisterTwoWindows(TToolWindows& windows) {
-  windows.Register(TToolKind::tkCalendar, [](QWidget* owner, TSettingsStore& store) {
-    return new TToolWindow(owner, store, std::string(kCalendarStoragePath), QStringLiteral("Twnd_zentrix_Calendar"),
-                           QStringLiteral("日历"), QSize(587, 445));
-  });
-  windows.Register(TToolKind::tkRSS, [](QWidget* owner, TSettingsStore& store) {
-    return new TToolWindow(owner, store, std::string(kRSSStoragePath), QStringLiteral("Twnd_zentrix_RSS"),
-                           QStringLiteral("RSS阅读器"), QSize(615, 487));
-  });
+  for (TToolKind kind : {TToolKind::tkCalendar, TToolKind::tkRSS})
+    windows.Register(kind, [kind](QWidget* owner, const TToolContext& context) {
+      return new TToolWindow(owner, context, kind);
+    });
 }
 
 QAction* Action(Twnd_zentrix_Main& bar, const char* name) {
@@ -181,7 +177,7 @@ TEST_F(BarWindowTest, PanelClickBringsBackOpenWindowsOnlyAndDeactivationSavesThe
   ASSERT_TRUE(WaitFor([&] { return calendar->pos() == QPoint(40, 120); }));
   bar.ApplicationEventsDeactivate();
   TSettingsStore file(SettingsFile());
-  const std::optional<TWindowPlacement> placement = RestorePlacement(file, kCalendarStoragePath);
+  const std::optional<TWindowPlacement> placement = RestorePlacement(file, ToolOf(TToolKind::tkCalendar).StoragePath);
   ASSERT_TRUE(placement.has_value()) << "the calendar's placement is in the file at once";
   EXPECT_EQ(placement->Left, 40);
   EXPECT_EQ(placement->Top, 120);
@@ -197,7 +193,7 @@ TEST_F(BarWindowTest, ClosingTheBarDestroysTheToolWindowsItCreated) {
   bar.close();
   EXPECT_TRUE(calendar.isNull());
   TSettingsStore file(SettingsFile());
-  const std::optional<TWindowPlacement> placement = RestorePlacement(file, kCalendarStoragePath);
+  const std::optional<TWindowPlacement> placement = RestorePlacement(file, ToolOf(TToolKind::tkCalendar).StoragePath);
   ASSERT_TRUE(placement.has_value());
   EXPECT_EQ(placement->Left, 60) << "the place it had when the bar closed";
 }

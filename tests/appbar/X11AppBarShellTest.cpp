@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "appbar/AppBar.h"
 #include "platform/linux/X11AppBarShell.h"
 #include "support/TempDir.h"

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "appbar/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
 #include "settings/BarSettings.h"

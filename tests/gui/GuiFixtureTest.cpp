@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <QMessageBox>
 
-#include "app/FileDialogs.h"
-#include "app/MessageBoxes.h"
-#include "app/PresetAnswers.h"
+#include "gui/FileDialogs.h"
+#include "gui/MessageBoxes.h"
+#include "gui/PresetAnswers.h"
 #include "platform/Environment.h"
 #include "support/GuiFixture.h"
 

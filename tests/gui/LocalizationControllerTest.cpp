@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QWidget>
 
-#include "app/LocalizationController.h"
+#include "gui/LocalizationController.h"
 #include "support/TempDir.h"
 
 namespace zentrix {

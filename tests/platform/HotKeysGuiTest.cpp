@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "app/ShortcutKeys.h"
+#include "gui/ShortcutKeys.h"
 #include "app/UpdateChecker.h"
 #include "app/UpdateSchedule.h"
 #include "platform/ShortcutCodes.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "platform/linux/X11HotKeys.h"
 #include "support/RunProcess.h"
 

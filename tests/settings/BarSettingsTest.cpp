@@ -98,10 +98,10 @@ TEST_P(PlacementTest, KeysLandInTheWindowSectionAndComeBack) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, PlacementTest,
                          ::testing::Values(TPlacementCase{"Bar", kBarSection},
-                                           TPlacementCase{"CalculatorWithBackslash", kCalculatorStoragePath},
-                                           TPlacementCase{"Calendar", kCalendarStoragePath},
-                                           TPlacementCase{"Notepad", kNotepadStoragePath},
-                                           TPlacementCase{"Weather", kWeatherStoragePath}),
+                                           TPlacementCase{"CalculatorWithBackslash", ToolOf(TToolKind::tkCalculator).StoragePath},
+                                           TPlacementCase{"Calendar", ToolOf(TToolKind::tkCalendar).StoragePath},
+                                           TPlacementCase{"Notepad", ToolOf(TToolKind::tkNotepad).StoragePath},
+                                           TPlacementCase{"Weather", ToolOf(TToolKind::tkWeather).StoragePath}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PlacementRestoreTest, MissingOldOrBrokenPlacements) {

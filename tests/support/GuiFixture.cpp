@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "app/PresetAnswers.h"
+#include "gui/PresetAnswers.h"
 
 namespace zentrix::test {
 

@@ -35,7 +35,7 @@ class ToolWindowFrameTest : public TToolWindowTest {
 };
 
 TEST_F(ToolWindowFrameTest, TheFirstShowCentresTheWindowOnThePrimaryScreen) {
-  TTestToolWindow* w = Make(kCalendarStoragePath, {587, 445});
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath, {587, 445});
   w->ShowWindow();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->geometry(), QRect(106, 177, 587, 445));
@@ -51,8 +51,8 @@ TEST_F(ToolWindowFrameTest, TheStoredPlacementIsRestoredAtTheFirstShowOnly) {
   stored.Top = 50;
   stored.Right = 400;
   stored.Bottom = 350;
-  SavePlacement(Store(), kCalendarStoragePath, stored);
-  TTestToolWindow* w = Make(kCalendarStoragePath);
+  SavePlacement(Store(), ToolOf(TToolKind::tkCalendar).StoragePath, stored);
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath);
   w->ShowWindow();
   EXPECT_EQ(w->geometry(), QRect(100, 50, 300, 300));
 
@@ -64,7 +64,7 @@ TEST_F(ToolWindowFrameTest, TheStoredPlacementIsRestoredAtTheFirstShowOnly) {
 }
 
 TEST_F(ToolWindowFrameTest, ARequestBringsAMinimisedWindowBack) {
-  TTestToolWindow* w = Make(kCalendarStoragePath);
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath);
   w->ShowWindow();
   w->setWindowState(Qt::WindowMinimized);
   ASSERT_TRUE(w->isMinimized());
@@ -82,7 +82,7 @@ class BadPlacementTest : public ToolWindowFrameTest, public ::testing::WithParam
 
 TEST_P(BadPlacementTest, IsCentredInstead) {
   Store().WriteString("日历\\NormPos", GetParam().NormPos);
-  TTestToolWindow* w = Make(kCalendarStoragePath, {587, 445});
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath, {587, 445});
   w->ShowWindow();
   EXPECT_EQ(w->geometry(), QRect(106, 177, 587, 445));
 }
@@ -109,7 +109,7 @@ class ScreenCheckAtShowTest : public ToolWindowFrameTest, public ::testing::With
 
 TEST_P(ScreenCheckAtShowTest, PullsTheWindowBackWhenItShowsAgain) {
   const TScreenCheckCase& c = GetParam();
-  TTestToolWindow* w = Make(c.CheckOnShow ? kCalculatorStoragePath : kWeatherStoragePath);
+  TTestToolWindow* w = Make(c.CheckOnShow ? ToolOf(TToolKind::tkCalculator).StoragePath : ToolOf(TToolKind::tkWeather).StoragePath);
   w->SetScreenCheckOnShow(c.CheckOnShow);
   w->ShowWindow();
   w->move(c.MovedTo);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Shows, ScreenCheckAtShowTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ToolWindowFrameTest, DeactivationWritesThePlacementToTheFileAtOnce) {
-  TTestToolWindow* w = Make(kCalendarStoragePath, {587, 445});
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath, {587, 445});
   w->ShowWindow();
   w->setGeometry(123, 45, 587, 445);
   ASSERT_EQ(SettingsText(), "");
@@ -141,7 +141,7 @@ TEST_F(ToolWindowFrameTest, DeactivationWritesThePlacementToTheFileAtOnce) {
 }
 
 TEST_F(ToolWindowFrameTest, ClosingSavesAndKeepsTheWindow) {
-  TTestToolWindow* w = Make(kCalendarStoragePath, {587, 445});
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath, {587, 445});
   QPointer<TTestToolWindow> alive(w);
   w->ShowWindow();
   w->setGeometry(30, 40, 587, 445);
@@ -158,16 +158,16 @@ TEST_F(ToolWindowFrameTest, AWindowNeverShownLeavesTheStoredPlacementAlone) {
   stored.Top = 20;
   stored.Right = 300;
   stored.Bottom = 400;
-  SavePlacement(Store(), kCalendarStoragePath, stored);
-  TTestToolWindow* w = Make(kCalendarStoragePath);
+  SavePlacement(Store(), ToolOf(TToolKind::tkCalendar).StoragePath, stored);
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath);
   w->SaveSettings();
-  EXPECT_EQ(RestorePlacement(Store(), kCalendarStoragePath), stored);
+  EXPECT_EQ(RestorePlacement(Store(), ToolOf(TToolKind::tkCalendar).StoragePath), stored);
 }
 
 TEST_F(ToolWindowFrameTest, TwoWindowsKeepTheirPlacementsApart) {
   {
-    TTestToolWindow* rss = Make(kRSSStoragePath, {615, 487});
-    TTestToolWindow* sheet = Make(kSpreadsheetStoragePath, {615, 412});
+    TTestToolWindow* rss = Make(ToolOf(TToolKind::tkRSS).StoragePath, {615, 487});
+    TTestToolWindow* sheet = Make(ToolOf(TToolKind::tkSpreadsheet).StoragePath, {615, 412});
     rss->ShowWindow();
     sheet->ShowWindow();
     rss->setGeometry(40, 60, 615, 487);
@@ -179,8 +179,8 @@ TEST_F(ToolWindowFrameTest, TwoWindowsKeepTheirPlacementsApart) {
   }
   // A later run reads them back from the file.
   TSettingsStore reread(SettingsFile());
-  TTestToolWindow rss(Owner(), reread, std::string(kRSSStoragePath), {615, 487});
-  TTestToolWindow sheet(Owner(), reread, std::string(kSpreadsheetStoragePath), {615, 412});
+  TTestToolWindow rss(Owner(), reread, std::string(ToolOf(TToolKind::tkRSS).StoragePath), {615, 487});
+  TTestToolWindow sheet(Owner(), reread, std::string(ToolOf(TToolKind::tkSpreadsheet).StoragePath), {615, 412});
   rss.ShowWindow();
   sheet.ShowWindow();
   EXPECT_EQ(rss.geometry(), QRect(40, 60, 615, 487));
@@ -190,7 +190,7 @@ TEST_F(ToolWindowFrameTest, TwoWindowsKeepTheirPlacementsApart) {
 TEST_F(ToolWindowFrameTest, AnUnwritableFileShowsNoMessageAndKeepsThePlacementInMemory) {
   std::ofstream(Home() / "file") << "not a folder";
   TSettingsStore store(Home() / "file" / "Zentrix.ini");
-  auto* w = new TTestToolWindow(Owner(), store, std::string(kCalendarStoragePath), {587, 445});
+  auto* w = new TTestToolWindow(Owner(), store, std::string(ToolOf(TToolKind::tkCalendar).StoragePath), {587, 445});
   w->ShowWindow();
   w->setGeometry(50, 60, 587, 445);
   Deactivate(*w);
@@ -213,7 +213,7 @@ class EscapeTest : public ToolWindowFrameTest, public ::testing::WithParamInterf
 
 TEST_P(EscapeTest, ClosesOnlyWithoutModifiers) {
   const TEscapeCase& c = GetParam();
-  auto* w = new TTestToolWindow(Owner(), Store(), std::string(kCalendarStoragePath), {256, 386}, c.WithEdit);
+  auto* w = new TTestToolWindow(Owner(), Store(), std::string(ToolOf(TToolKind::tkCalendar).StoragePath), {256, 386}, c.WithEdit);
   w->ShowWindow();
   QWidget* target = w;
   if (c.WithEdit) {
@@ -257,7 +257,7 @@ class TOwnEscapeWindow : public TTestToolWindow {
 };
 
 TEST_F(ToolWindowFrameTest, EscapeRunsTheWindowsOwnAction) {
-  auto* w = new TOwnEscapeWindow(Owner(), Store(), std::string(kNotepadStoragePath));
+  auto* w = new TOwnEscapeWindow(Owner(), Store(), std::string(ToolOf(TToolKind::tkNotepad).StoragePath));
   w->ShowWindow();
   w->Edit->setFocus();
   QTest::keyClick(w->Edit, Qt::Key_Escape);
@@ -267,7 +267,7 @@ TEST_F(ToolWindowFrameTest, EscapeRunsTheWindowsOwnAction) {
 }
 
 TEST_F(ToolWindowFrameTest, OtherKeysReachTheFocusedControlOnce) {
-  TTestToolWindow* w = Make(kCalendarStoragePath);
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath);
   w->ShowWindow();
   w->Edit->setFocus();
   QTest::keyClicks(w->Edit, QStringLiteral("ab"));
@@ -278,7 +278,7 @@ TEST_F(ToolWindowFrameTest, OtherKeysReachTheFocusedControlOnce) {
 // ---- Snapping
 
 TEST_F(ToolWindowFrameTest, AMoveByTheUserSnapsToTheNearEdges) {
-  TTestToolWindow* w = Make(kCalendarStoragePath);
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath);
   w->ShowWindow();
   // Frame positions, as the window manager reports the end of a drag (framed: 260 x 390).
   w->move(7, 300);
@@ -296,8 +296,8 @@ TEST_F(ToolWindowFrameTest, ARestoredPlacementNearAnEdgeIsNotSnapped) {
   stored.Top = 8;
   stored.Right = 261;
   stored.Bottom = 394;
-  SavePlacement(Store(), kCalendarStoragePath, stored);
-  TTestToolWindow* w = Make(kCalendarStoragePath);
+  SavePlacement(Store(), ToolOf(TToolKind::tkCalendar).StoragePath, stored);
+  TTestToolWindow* w = Make(ToolOf(TToolKind::tkCalendar).StoragePath);
   w->ShowWindow();
   Pause(kSettleMs);
   EXPECT_EQ(w->geometry().topLeft(), QPoint(5, 8));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../appbar/XvfbSession.h"
+#include "support/XvfbSession.h"
 #include "settings/WindowPlacement.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"

@@ -7,6 +7,9 @@
 #include "ToolWindowFixture.h"
 #include "settings/BarSettings.h"
 #include "settings/WindowPlacement.h"
+#include "core/LanguagePack.h"
+#include "gui/LocalizationController.h"
+#include "support/TempDir.h"
 #include "tools/ToolWindows.h"
 
 namespace zentrix::test {
@@ -34,7 +37,7 @@ class ToolWindowsTest : public TToolWindowTest {
  protected:
   void SetUp() override {
     TToolWindowTest::SetUp();
-    FWindows = std::make_unique<TToolWindows>(Owner(), Store());
+    FWindows = std::make_unique<TToolWindows>(Owner(), Context());
   }
   void TearDown() override {
     FWindows.reset();
@@ -43,12 +46,17 @@ class ToolWindowsTest : public TToolWindowTest {
 
   // Registers kind with a factory that counts its calls.
   void Add(TToolKind kind, std::string name, std::string_view path) {
-    FWindows->Register(kind, [this, name, path](QWidget* owner, TSettingsStore& store) -> TToolWindow* {
+    FWindows->Register(kind, [this, name, path](QWidget* owner, const TToolContext& context) -> TToolWindow* {
       ++Created[name];
-      return new TRaiseLoggingWindow(owner, store, std::string(path), name, Raised);
+      return new TRaiseLoggingWindow(owner, *context.Store, std::string(path), name, Raised);
     });
   }
 
+  TToolContext Context() {
+    TToolContext context;
+    context.Store = &Store();
+    return context;
+  }
   TToolWindows& Windows() { return *FWindows; }
   std::map<std::string, int> Created;
   std::vector<std::string> Raised;
@@ -58,7 +66,7 @@ class ToolWindowsTest : public TToolWindowTest {
 };
 
 TEST_F(ToolWindowsTest, AKindWithoutFactoryIsNotAvailableAndOpensNothing) {
-  Add(TToolKind::tkCalendar, "calendar", kCalendarStoragePath);
+  Add(TToolKind::tkCalendar, "calendar", ToolOf(TToolKind::tkCalendar).StoragePath);
   EXPECT_TRUE(Windows().Available(TToolKind::tkCalendar));
   EXPECT_FALSE(Windows().Available(TToolKind::tkNotepad));
   EXPECT_EQ(Windows().Open(TToolKind::tkNotepad), nullptr);
@@ -66,7 +74,7 @@ TEST_F(ToolWindowsTest, AKindWithoutFactoryIsNotAvailableAndOpensNothing) {
 }
 
 TEST_F(ToolWindowsTest, TheFirstRequestCreatesAndEveryRequestShowsTheSameWindow) {
-  Add(TToolKind::tkCalculator, "calculator", kCalculatorStoragePath);
+  Add(TToolKind::tkCalculator, "calculator", ToolOf(TToolKind::tkCalculator).StoragePath);
   EXPECT_EQ(Windows().Window(TToolKind::tkCalculator), nullptr);
   TToolWindow* first = Windows().Open(TToolKind::tkCalculator);
   ASSERT_NE(first, nullptr);
@@ -84,11 +92,11 @@ TEST_F(ToolWindowsTest, TheFirstRequestCreatesAndEveryRequestShowsTheSameWindow)
 
 TEST_F(ToolWindowsTest, APanelClickReshowsTheVisibleWindowsInTheirOrder) {
   Add(TToolKind::tkSpreadsheet, "spreadsheet", "电子表格");
-  Add(TToolKind::tkCalculator, "calculator", kCalculatorStoragePath);
-  Add(TToolKind::tkNotepad, "notepad", kNotepadStoragePath);
-  Add(TToolKind::tkRSS, "rss", kRSSStoragePath);
-  Add(TToolKind::tkDeskExp, "deskexp", kDeskExpStoragePath);
-  Add(TToolKind::tkCalendar, "calendar", kCalendarStoragePath);
+  Add(TToolKind::tkCalculator, "calculator", ToolOf(TToolKind::tkCalculator).StoragePath);
+  Add(TToolKind::tkNotepad, "notepad", ToolOf(TToolKind::tkNotepad).StoragePath);
+  Add(TToolKind::tkRSS, "rss", ToolOf(TToolKind::tkRSS).StoragePath);
+  Add(TToolKind::tkDeskExp, "deskexp", ToolOf(TToolKind::tkDeskExp).StoragePath);
+  Add(TToolKind::tkCalendar, "calendar", ToolOf(TToolKind::tkCalendar).StoragePath);
   for (TToolKind kind : {TToolKind::tkSpreadsheet, TToolKind::tkNotepad, TToolKind::tkCalculator, TToolKind::tkRSS,
                          TToolKind::tkDeskExp})
     Windows().Open(kind);
@@ -102,9 +110,9 @@ TEST_F(ToolWindowsTest, APanelClickReshowsTheVisibleWindowsInTheirOrder) {
 }
 
 TEST_F(ToolWindowsTest, SaveAllStoresEveryCreatedWindowWithoutWritingTheFile) {
-  Add(TToolKind::tkCalendar, "calendar", kCalendarStoragePath);
-  Add(TToolKind::tkRSS, "rss", kRSSStoragePath);
-  Add(TToolKind::tkNotepad, "notepad", kNotepadStoragePath);
+  Add(TToolKind::tkCalendar, "calendar", ToolOf(TToolKind::tkCalendar).StoragePath);
+  Add(TToolKind::tkRSS, "rss", ToolOf(TToolKind::tkRSS).StoragePath);
+  Add(TToolKind::tkNotepad, "notepad", ToolOf(TToolKind::tkNotepad).StoragePath);
   Windows().Open(TToolKind::tkCalendar);
   Windows().Open(TToolKind::tkRSS);
   Windows().Window(TToolKind::tkRSS)->close();
@@ -122,8 +130,8 @@ TEST_F(ToolWindowsTest, SaveAllStoresEveryCreatedWindowWithoutWritingTheFile) {
 }
 
 TEST_F(ToolWindowsTest, DestroyAllDeletesTheWindowsAndTheNextRequestCreatesAgain) {
-  Add(TToolKind::tkCalendar, "calendar", kCalendarStoragePath);
-  Add(TToolKind::tkRSS, "rss", kRSSStoragePath);
+  Add(TToolKind::tkCalendar, "calendar", ToolOf(TToolKind::tkCalendar).StoragePath);
+  Add(TToolKind::tkRSS, "rss", ToolOf(TToolKind::tkRSS).StoragePath);
   QPointer<TToolWindow> calendar = Windows().Open(TToolKind::tkCalendar);
   QPointer<TToolWindow> rss = Windows().Open(TToolKind::tkRSS);
   rss->close();
@@ -139,9 +147,9 @@ TEST_F(ToolWindowsTest, DestroyAllDeletesTheWindowsAndTheNextRequestCreatesAgain
 TEST_F(ToolWindowsTest, TheWindowsGoWithTheRegistry) {
   QPointer<TToolWindow> w;
   {
-    TToolWindows windows(Owner(), Store());
-    windows.Register(TToolKind::tkCalendar, [](QWidget* owner, TSettingsStore& store) -> TToolWindow* {
-      return new TTestToolWindow(owner, store, std::string(kCalendarStoragePath));
+    TToolWindows windows(Owner(), Context());
+    windows.Register(TToolKind::tkCalendar, [](QWidget* owner, const TToolContext& context) -> TToolWindow* {
+      return new TTestToolWindow(owner, *context.Store, std::string(ToolOf(TToolKind::tkCalendar).StoragePath));
     });
     w = windows.Open(TToolKind::tkCalendar);
     ASSERT_FALSE(w.isNull());
@@ -153,15 +161,38 @@ TEST_F(ToolWindowsTest, ABarDeletedBeforeItsRegistryTakesTheWindowsAlong) {
   auto* bar = new QWidget;
   QPointer<TToolWindow> w;
   {
-    TToolWindows windows(bar, Store());
-    windows.Register(TToolKind::tkRSS, [](QWidget* owner, TSettingsStore& store) -> TToolWindow* {
-      return new TTestToolWindow(owner, store, std::string(kRSSStoragePath));
+    TToolWindows windows(bar, Context());
+    windows.Register(TToolKind::tkRSS, [](QWidget* owner, const TToolContext& context) -> TToolWindow* {
+      return new TTestToolWindow(owner, *context.Store, std::string(ToolOf(TToolKind::tkRSS).StoragePath));
     });
     w = windows.Open(TToolKind::tkRSS);
     delete bar;
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(windows.Window(TToolKind::tkRSS), nullptr);
   }  // and the registry does not delete them a second time
+}
+
+// A window made from its row of the table follows the language from its first show, and later
+// changes too: the registry hands it to the localization controller.
+TEST_F(ToolWindowsTest, CreatedWindowsFollowTheLanguage) {
+  TTempDir languages;
+  languages.Write("Zentrix.cs.lng", "Twnd_zentrix_Calendar.Caption=Kalendář\n");
+  languages.Write("Zentrix.en.lng", "Twnd_zentrix_Calendar.Caption=Calendar\n");
+  TInterfaceTexts texts;
+  TLocalizationController controller(TLanguagePack({languages.Path()}), texts);
+  ASSERT_TRUE(controller.SetLanguage(QStringLiteral("cs")));
+  TToolContext context = Context();
+  context.LangCtrl = &controller;
+  TToolWindows windows(Owner(), context);
+  windows.Register(TToolKind::tkCalendar, [](QWidget* owner, const TToolContext& c) -> TToolWindow* {
+    return new TToolWindow(owner, c, TToolKind::tkCalendar);
+  });
+  TToolWindow* calendar = windows.Open(TToolKind::tkCalendar);
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->objectName(), QStringLiteral("Twnd_zentrix_Calendar"));
+  EXPECT_EQ(calendar->windowTitle(), QStringLiteral("Kalendář"));
+  ASSERT_TRUE(controller.SetLanguage(QStringLiteral("en")));
+  EXPECT_EQ(calendar->windowTitle(), QStringLiteral("Calendar"));
 }
 
 }  // namespace

@@ -81,12 +81,6 @@ void ApplyBarDocking(TAppBar& bar, const TBarSettings& settings);
 // Before the settings are saved: AH from the docking, DT from the ticker row.
 void CaptureBarState(const TAppBar& bar, bool tickerShown, TBarSettings& settings);
 
-// The actions with system-wide hot keys, by hot key id (1 to 10).
-inline constexpr std::array<std::string_view, 10> kHotKeyActions = {
-    "acDeskExp", "acDeskExpOnOff", "acCalculator", "acCalendar", "acCodeTools",
-    "acASCIITable", "acNotepad", "acWeather", "acRSS", "acSpreadsheet"};
-// The action's index in kStoredShortCuts (and TBarSettings::ShortCuts); -1 for none.
-int ShortCutIndex(std::string_view action);
 // Registers the ten hot keys in id order, each unregistered first. A shortcut the system refuses
 // (or an empty one) is cleared to 0 in settings, so that 0 is what gets saved. True when all
 // could be registered.
@@ -123,10 +117,11 @@ public:
   TBarRefresh(TBarSources sources, const TInterfaceTexts& texts, TWeekdayName weekdayName = EnglishWeekdayName)
       : FSources(std::move(sources)), FTexts(texts), FWeekdayName(std::move(weekdayName)) {}
 
-  // countdownShown and ec are the panel's visibility and the EC setting; both go off when the
-  // event's day is over.
-  TBarPanelTexts Tick(TDateTime now, std::int32_t averageCpu, const std::vector<std::string>& names, int dateFormat,
-                      const std::string& eventName, TDateTime eventDate, bool& countdownShown, bool& ec);
+  // Takes the names, DF, EN, EDT and EC of settings. countdownShown is the countdown panel's
+  // visibility; the countdown is computed only while it is shown, and once the event's day is
+  // over EC goes off in settings and the result's CountdownShown is false.
+  TBarPanelTexts Tick(TDateTime now, std::int32_t averageCpu, const std::vector<std::string>& names,
+                      TBarSettings& settings, bool countdownShown);
   // The next tick recomputes the date (after the preferences change DF or the day names).
   void ResetDate() { FDate = 0; }
   TDateTime Date() const { return FDate; }

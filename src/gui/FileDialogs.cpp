@@ -1,8 +1,8 @@
-#include "app/FileDialogs.h"
+#include "gui/FileDialogs.h"
 
 #include <QFileDialog>
 
-#include "app/PresetAnswers.h"
+#include "gui/PresetAnswers.h"
 
 namespace zentrix {
 

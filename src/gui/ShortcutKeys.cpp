@@ -1,4 +1,4 @@
-#include "app/ShortcutKeys.h"
+#include "gui/ShortcutKeys.h"
 
 #include "platform/ShortcutCodes.h"
 

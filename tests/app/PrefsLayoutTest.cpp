@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <cstdlib>
 
-#include "app/LocalizationController.h"
+#include "gui/LocalizationController.h"
 #include "app/PrefsDialog.h"
 #include "core/LanguagePack.h"
 #include "support/GuiFixture.h"

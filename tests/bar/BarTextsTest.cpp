@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "app/BarTexts.h"
+#include "bar/BarTexts.h"
 #include "appbar/FakeAppBar.h"
 #include "core/DateTime.h"
 
@@ -124,13 +124,22 @@ protected:
                         }},
                        EnglishTexts());
   }
+  // The settings a tick reads: date format, event and EC.
+  static TBarSettings Event(std::string name, TDateTime date, bool ec) {
+    TBarSettings s;
+    s.DF = 0;
+    s.EN = std::move(name);
+    s.EDT = date;
+    s.EC = ec;
+    return s;
+  }
   std::map<std::string, int> Reads;
   std::vector<std::string> FNames = Names(366);
 };
 
 TEST_F(BarRefreshTest, FillsEveryPanelAndComputesTheDateOncePerDay) {
   TBarRefresh refresh = MakeRefresh();
-  bool shown = false, ec = false;
+  TBarSettings settings = Event("", 0, false);
   struct TStep {
     TDateTime Now;
     bool DateChanged;
@@ -140,7 +149,7 @@ TEST_F(BarRefreshTest, FillsEveryPanelAndComputesTheDateOncePerDay) {
                                     {At(2013, 3, 2, 0, 0, 0), true},
                                     {At(2013, 3, 2, 0, 0, 1), false}};
   for (const TStep& step : steps) {
-    const TBarPanelTexts t = refresh.Tick(step.Now, 250, FNames, 0, "", 0, shown, ec);
+    const TBarPanelTexts t = refresh.Tick(step.Now, 250, FNames, settings, false);
     EXPECT_EQ(t.Time, TimeText(step.Now));
     EXPECT_EQ(t.DateChanged, step.DateChanged) << t.Time;
     EXPECT_EQ(t.System, "00.01.15 03:04:05");
@@ -151,27 +160,25 @@ TEST_F(BarRefreshTest, FillsEveryPanelAndComputesTheDateOncePerDay) {
   EXPECT_EQ(Reads["memory"], 4);
   EXPECT_EQ(Reads["power"], 4);
   refresh.ResetDate();
-  EXPECT_TRUE(refresh.Tick(At(2013, 3, 2, 0, 0, 2), 5, FNames, 0, "", 0, shown, ec).DateChanged);
+  EXPECT_TRUE(refresh.Tick(At(2013, 3, 2, 0, 0, 2), 5, FNames, settings, false).DateChanged);
 }
 
 TEST_F(BarRefreshTest, CountdownGoesAndTurnsEcOffAfterItsDay) {
   TBarRefresh refresh = MakeRefresh();
-  bool shown = true, ec = true;
-  const TDateTime event = At(2013, 3, 5, 18, 0, 0);
-  TBarPanelTexts t = refresh.Tick(At(2013, 3, 5, 16, 30, 0), 5, FNames, 0, "Launch", event, shown, ec);
+  TBarSettings settings = Event("Launch", At(2013, 3, 5, 18, 0, 0), true);
+  TBarPanelTexts t = refresh.Tick(At(2013, 3, 5, 16, 30, 0), 5, FNames, settings, true);
   EXPECT_EQ(t.Countdown, "Launch: 00.00.00 01:30:00");
-  EXPECT_TRUE(shown && ec);
-  t = refresh.Tick(At(2013, 3, 6, 0, 0, 0), 5, FNames, 0, "Launch", event, shown, ec);
-  EXPECT_FALSE(shown);
-  EXPECT_FALSE(ec);
+  EXPECT_TRUE(t.CountdownShown && settings.EC);
+  t = refresh.Tick(At(2013, 3, 6, 0, 0, 0), 5, FNames, settings, t.CountdownShown);
+  EXPECT_FALSE(settings.EC);
   EXPECT_FALSE(t.CountdownShown);
 }
 
 TEST_F(BarRefreshTest, HiddenCountdownIsLeftAlone) {
   TBarRefresh refresh = MakeRefresh();
-  bool shown = false, ec = true;
-  const TBarPanelTexts t = refresh.Tick(At(2013, 3, 9), 5, FNames, 0, "Launch", At(2013, 3, 5), shown, ec);
-  EXPECT_TRUE(ec);
+  TBarSettings settings = Event("Launch", At(2013, 3, 5), true);
+  const TBarPanelTexts t = refresh.Tick(At(2013, 3, 9), 5, FNames, settings, false);
+  EXPECT_TRUE(settings.EC);
   EXPECT_TRUE(t.Countdown.empty());
 }
 
@@ -339,12 +346,12 @@ TEST(RegisterBarHotKeysTest, RefusedGrabClearsTheShortcut) {
   TFakeHotKeys keys;
   keys.Taken = {static_cast<std::uint16_t>(kCtrlAlt | 'K')};
   TBarSettings s;
-  s.ShortCuts[static_cast<std::size_t>(ShortCutIndex("acSpreadsheet"))] = 0;           // none set
-  s.ShortCuts[static_cast<std::size_t>(ShortCutIndex("acNotepad"))] = 0x12345;         // not a code
+  s.ShortCuts[static_cast<std::size_t>(ToolIndex("acSpreadsheet"))] = 0;           // none set
+  s.ShortCuts[static_cast<std::size_t>(ToolIndex("acNotepad"))] = 0x12345;         // not a code
   EXPECT_FALSE(RegisterBarHotKeys(keys, s));
-  EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ShortCutIndex("acCalculator"))], 0);
-  EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ShortCutIndex("acNotepad"))], 0);
-  EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ShortCutIndex("acDeskExp"))], 49228);  // Ctrl+Alt+L
+  EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ToolIndex("acCalculator"))], 0);
+  EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ToolIndex("acNotepad"))], 0);
+  EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ToolIndex("acDeskExp"))], 49228);  // Ctrl+Alt+L
   EXPECT_EQ(keys.Held.at(1), 49228);
   EXPECT_EQ(keys.Held.count(3), 0u);
   EXPECT_EQ(keys.Order, (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9}));

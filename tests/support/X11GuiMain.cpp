@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "appbar/XvfbSession.h"
+#include "support/XvfbSession.h"
 
 namespace zentrix::test {
 bool GXvfbRunning = false;

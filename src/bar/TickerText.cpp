@@ -1,4 +1,4 @@
-#include "widgets/TickerText.h"
+#include "bar/TickerText.h"
 
 #include "core/InterfaceTexts.h"
 

@@ -1,4 +1,4 @@
-#include "app/PresetAnswers.h"
+#include "gui/PresetAnswers.h"
 
 #include <deque>
 

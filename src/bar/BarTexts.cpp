@@ -1,4 +1,4 @@
-#include "app/BarTexts.h"
+#include "bar/BarTexts.h"
 
 #include <array>
 #include <cmath>
@@ -170,17 +170,10 @@ std::string UpdateQuestion(const std::string& version, const TInterfaceTexts& te
   return text;
 }
 
-int ShortCutIndex(std::string_view action) {
-  for (std::size_t i = 0; i < kStoredShortCuts.size(); ++i)
-    if (kStoredShortCuts[i].Action == action) return static_cast<int>(i);
-  return -1;
-}
-
 bool RegisterBarHotKeys(THotKeys& hotKeys, TBarSettings& settings) {
   bool all = true;
-  for (std::size_t i = 0; i < kHotKeyActions.size(); ++i) {
-    const int id = static_cast<int>(i) + 1;
-    int& shortCut = settings.ShortCuts[static_cast<std::size_t>(ShortCutIndex(kHotKeyActions[i]))];
+  for (int id = 1; id <= static_cast<int>(kHotKeyCount); ++id) {
+    int& shortCut = settings.ShortCuts[static_cast<std::size_t>(ToolIndex(ToolOfHotKey(id).Action))];
     hotKeys.Unregister(id);
     // A code outside 16 bits is no shortcut at all; it must not wrap into some other key.
     const bool valid = shortCut > 0 && shortCut <= 0xFFFF;
@@ -193,15 +186,14 @@ bool RegisterBarHotKeys(THotKeys& hotKeys, TBarSettings& settings) {
 }
 
 TBarPanelTexts TBarRefresh::Tick(TDateTime now, std::int32_t averageCpu, const std::vector<std::string>& names,
-                                 int dateFormat, const std::string& eventName, TDateTime eventDate,
-                                 bool& countdownShown, bool& ec) {
+                                 TBarSettings& settings, bool countdownShown) {
   TBarPanelTexts result;
   result.Time = TimeText(now);
   const TDateTime today = DateOf(now);
   if (today != FDate) {
     FDate = today;
     result.DateChanged = true;
-    result.Date = DatePanelText(names, FDate, dateFormat, FWeekdayName, FTexts);
+    result.Date = DatePanelText(names, FDate, settings.DF, FWeekdayName, FTexts);
   }
   const std::int32_t cpu = ClampCpuUsage(averageCpu);
   result.System = FormatDuration(FSources.UptimeSeconds ? FSources.UptimeSeconds() : 0.0);
@@ -209,10 +201,10 @@ TBarPanelTexts TBarRefresh::Tick(TDateTime now, std::int32_t averageCpu, const s
   result.Mem = MemText(FSources.MemoryLoad ? FSources.MemoryLoad() : 0);
   result.APM = PowerCaption(FSources.PowerStatus ? FSources.PowerStatus() : TPowerStatus{}, FTexts);
   if (countdownShown) {
-    const TCountdownText countdown = CountdownPanelText(eventName, eventDate, now);
+    const TCountdownText countdown = CountdownPanelText(settings.EN, settings.EDT, now);
     result.Countdown = countdown.Caption;
     if (countdown.Expired) {
-      ec = false;
+      settings.EC = false;
       countdownShown = false;
     }
   }

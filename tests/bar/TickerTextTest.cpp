@@ -6,7 +6,7 @@
 
 #include "core/DateTime.h"
 #include "core/InterfaceTexts.h"
-#include "widgets/TickerText.h"
+#include "bar/TickerText.h"
 
 namespace zentrix {
 namespace {

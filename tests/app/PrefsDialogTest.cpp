@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "app/PrefsDialog.h"
-#include "app/PresetAnswers.h"
+#include "gui/PresetAnswers.h"
 #include "app/ProductPage.h"
-#include "app/ShortcutKeys.h"
+#include "gui/ShortcutKeys.h"
 #include "core/DayNames.h"
 #include "settings/BarSettings.h"
 #include "settings/SettingsStore.h"
@@ -58,8 +58,8 @@ TPrefsValues ChangedValues() {
 }
 
 std::size_t StoredIndex(std::string_view action) {
-  for (std::size_t i = 0; i < kStoredShortCuts.size(); ++i)
-    if (kStoredShortCuts[i].Action == action) return i;
+  const int index = ToolIndex(action);
+  if (index >= 0) return static_cast<std::size_t>(index);
   ADD_FAILURE() << "no stored action " << action;
   return 0;
 }

@@ -1,9 +1,9 @@
-#include "app/MessageBoxes.h"
+#include "gui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/PresetAnswers.h"
+#include "gui/PresetAnswers.h"
 
 namespace zentrix {
 

@@ -1,4 +1,4 @@
-#include "app/LocalizationController.h"
+#include "gui/LocalizationController.h"
 
 #include "core/FileUtils.h"
 #include "core/LanguageFile.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPixmap>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/Clock.h"
+#include "core/InterfaceTexts.h"
+#include "feeds/Valtri_WeatherForecast.h"
+#include "gui/BackgroundRunner.h"
+#include "platform/OpenAddress.h"
+#include "settings/SettingsStore.h"
+#include "widgets/BarImages.h"
+
+namespace zentrix {
+
+class TLocalizationController;
+
+// Everything a tool window takes from the program: a window reaches nothing else of the bar.
+// The bar fills it once; tests fill what the window under test needs.
+struct TToolContext {
+  TSettingsStore* Store = nullptr;              // the bar's settings file
+  const TInterfaceTexts* Texts = nullptr;       // null: the English defaults
+  TLocalizationController* LangCtrl = nullptr;  // translates the window's captions and hints; the language pack
+  const TClock* Clock = nullptr;                // null: the system clock
+  std::filesystem::path DataFolder;             // the user's data folder (weather symbols, day names)
+  // The bar's last weather answer; empty records until the first fetch ended well.
+  const TCurrentWeather* Weather = nullptr;
+  const TWeatherForecast* Forecast = nullptr;
+  // The bar's image list, by position.
+  std::function<QPixmap(TBalloonIcon)> Image = BalloonIcon;
+  // Opens a web address or file in the desktop's handler.
+  std::function<bool(const std::string&)> OpenLink = OpenAddress;
+  // Where network and disk work runs (TBackgroundTask takes it).
+  TBackgroundRunner* Runner = &TBackgroundRunner::Threads();
+
+  const TInterfaceTexts& TextsOrDefaults() const;
+  const TClock& ClockOrSystem() const { return Clock ? *Clock : SystemClock(); }
+};
+
+}  // namespace zentrix
