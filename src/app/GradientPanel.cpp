@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "gui/PlainText.h"
+
 namespace zentrix {
 
 TGradientPanel::TGradientPanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
@@ -13,7 +15,9 @@ TGradientPanel::TGradientPanel(const QString& objectName, QWidget* parent) : QWi
   setMouseTracking(true);
 }
 
-void TGradientPanel::SetCaption(const QString& caption) {
+void TGradientPanel::SetCaption(const QString& text) {
+  // Weather answers and day names come from outside: a caption is one short line.
+  const QString caption = Bounded(text, kMaxCaptionLength);
   if (caption == FCaption) return;
   FCaption = caption;
   update();

@@ -1,19 +1,33 @@
 #include "bar/TickerText.h"
 
+#include <algorithm>
+
 #include "core/InterfaceTexts.h"
 
 namespace zentrix {
 
 namespace {
+
 constexpr const char* kMarker = "   .::.";
+
+// title cut to at most maxBytes of UTF-8 (an ellipsis included), at a character boundary.
+std::string CutTitle(const std::string& title, std::size_t maxBytes) {
+  if (title.size() <= maxBytes) return title;
+  const std::string ellipsis = "\u2026";
+  std::size_t end = maxBytes - ellipsis.size();
+  while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
+  return title.substr(0, end) + ellipsis;
 }
+
+}  // namespace
 
 std::string TickerLine(const TRSSData& feed) {
   std::string line;
-  for (const TRSSItem& item : feed.Items) {
+  const std::size_t count = std::min(feed.Items.size(), kMaxTickerItems);
+  for (std::size_t i = 0; i < count; ++i) {
     line += kMarker;
     line += "   ";
-    line += item.Title;
+    line += CutTitle(feed.Items[i].Title, kMaxTickerTitleBytes);
   }
   line += kMarker;
   return line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "feeds/Valtri_RSS.h"
@@ -10,7 +11,11 @@ namespace zentrix {
 class TInterfaceTexts;
 
 // The ticker's one line: "   .::.   title" for every item in feed order, then "   .::.".
-// Titles go in exactly as the feed has them.
+// Titles go in as the feed has them. A line is drawn into pictures as wide as itself, so it
+// takes at most the first kMaxTickerItems items, and a title longer than kMaxTickerTitleBytes
+// is cut with an ellipsis.
+inline constexpr std::size_t kMaxTickerItems = 200;
+inline constexpr std::size_t kMaxTickerTitleBytes = 500;
 std::string TickerLine(const TRSSData& feed);
 
 // The ticker's hint for a loaded feed: "date - title" when the channel has a date, else the title.

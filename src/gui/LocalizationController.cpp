@@ -1,6 +1,9 @@
 #include "gui/LocalizationController.h"
 
+#include <QLabel>
+
 #include "core/FileUtils.h"
+#include "gui/PlainText.h"
 #include "core/LanguageFile.h"
 #include "platform/Environment.h"
 
@@ -65,12 +68,15 @@ void TLocalizationController::ApplyTo(QWidget* window) const {
   const std::string form = window->objectName().toStdString();
   if (form.empty()) return;
   auto apply = [this](QObject* object, const std::string& prefix) {
+    // Language files are text from outside: captions and hints are shown as written.
     if (const auto it = FCurrent.find(prefix + ".Caption"); it != FCurrent.end())
-      if (const char* property = CaptionProperty(object))
-        object->setProperty(property, QString::fromStdString(it->second));
+      if (const char* property = CaptionProperty(object)) {
+        if (auto* label = qobject_cast<QLabel*>(object)) label->setTextFormat(Qt::PlainText);
+        object->setProperty(property, Bounded(QString::fromStdString(it->second), kMaxHintLength));
+      }
     if (const auto it = FCurrent.find(prefix + ".Hint"); it != FCurrent.end())
       if (object->metaObject()->indexOfProperty("toolTip") >= 0)
-        object->setProperty("toolTip", QString::fromStdString(it->second));
+        object->setProperty("toolTip", PlainToolTip(QString::fromStdString(it->second)));
   };
   apply(window, form);
   for (QObject* child : window->findChildren<QObject*>()) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "core/InterfaceTexts.h"
+
+class QMessageBox;
 
 namespace zentrix {
 
@@ -16,5 +19,9 @@ bool ConfirmBox(const QString& text, const QString& caption = {});
 void InfoBox(const QString& text, const QString& caption = {});
 // The application's error box for an exception that escaped an event handler.
 void ErrorBox(const QString& text);
+
+// The box the three above show, text in plain format; the caption's fallback is the kind's.
+enum TMessageKind { mkConfirmation, mkInformation, mkError };
+std::unique_ptr<QMessageBox> MakeMessageBox(TMessageKind kind, const QString& text, const QString& caption);
 
 }  // namespace zentrix

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "gui/PlainText.h"
+
 namespace zentrix {
 
 namespace {
@@ -42,8 +44,9 @@ TBalloonHint::TBalloonHint(QWidget* owner)
 
 void TBalloonHint::ShowAt(QWidget* anchor, const QString& header, const QString& text, const QPixmap& icon,
                           int timeoutMs) {
-  FHeader = header;
-  FText = text;
+  // Forecasts and day names come from outside: a balloon stays a few lines.
+  FHeader = Bounded(header, kMaxCaptionLength);
+  FText = Bounded(text, kMaxHintLength);
   FIcon = icon;
   FTimeoutMs = timeoutMs;
   Layout(anchor);

@@ -373,12 +373,17 @@ void TMarquee::Rebuild() {
     return;
   }
   FDirty = false;
-  const QString text = Text();
+  QString text = Text();
   // Measuring loads the font database: the empty line of the bar's start, before the first feed,
   // leaves that until after the bar is on screen.
   std::optional<QFontMetrics> metrics;
   if (!text.isEmpty()) metrics.emplace(font());
   FTextWidth = metrics ? metrics->horizontalAdvance(text) : 0;
+  // The line lives in pictures as wide as itself, here and in the X server: a longer one is cut.
+  if (FTextWidth > kMaxTextWidth) {
+    text = metrics->elidedText(text, Qt::ElideRight, kMaxTextWidth);
+    FTextWidth = metrics->horizontalAdvance(text);
+  }
   const int h = std::max(1, height());
   if (metrics && FTextWidth > 0) {
     FImage = QImage(FTextWidth, h, QImage::Format_RGB32);

@@ -18,6 +18,10 @@ namespace zentrix {
 class TMarquee : public QWidget {
   Q_OBJECT
 public:
+  // The widest line in pixels (a 200-item feed of ordinary titles is far below it, about 20 MB
+  // of pictures at the ticker's height); a wider one is cut with an ellipsis.
+  static constexpr int kMaxTextWidth = 1 << 18;
+
   explicit TMarquee(QWidget* parent = nullptr);
   ~TMarquee() override;
 

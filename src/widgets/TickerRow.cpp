@@ -12,6 +12,7 @@
 #include "widgets/BarImages.h"
 #include "widgets/Marquee.h"
 #include "bar/TickerText.h"
+#include "gui/PlainText.h"
 
 namespace zentrix {
 
@@ -68,7 +69,7 @@ TTickerRow::TTickerRow(const TInterfaceTexts& texts, QWidget* parent) : QWidget(
   connect(FTicker, &TMarquee::Wrapped, this, &TTickerRow::TickerWrap);
   FRSSTimer.setTimerType(Qt::VeryCoarseTimer);
   connect(&FRSSTimer, &QTimer::timeout, this, &TTickerRow::RSSTimerTimer);
-  FTicker->setToolTip(QString());
+  SetHint(QString());
   UpdateTimer();
 }
 
@@ -114,7 +115,13 @@ void TTickerRow::RefreshFeed() { RSSTimerTimer(); }
 
 QString TTickerRow::Line() const { return FTicker->Lines().join(QString()); }
 
-QString TTickerRow::HintText() const { return FTicker->toolTip(); }
+QString TTickerRow::HintText() const { return FHint; }
+
+void TTickerRow::SetHint(const QString& hint) {
+  // The feed's title: shown as it is written, never as HTML.
+  FHint = hint;
+  SetPlainToolTip(FTicker, hint);
+}
 
 void TTickerRow::RSSTimerTimer() {
   if (FLoading) {
@@ -124,7 +131,7 @@ void TTickerRow::RSSTimerTimer() {
   }
   FTicker->BeginUpdate();
   FTicker->SetActive(false);
-  FTicker->setToolTip(QString::fromStdString(TickerFailureHint(FTexts)));
+  SetHint(QString::fromStdString(TickerFailureHint(FTexts)));
   FTicker->ClearLines();
   FTicker->EndUpdate();
   UpdatePauseIcon();
@@ -152,7 +159,7 @@ void TTickerRow::LoadFinished(bool ok, TRSSData data) {
   if (ok) {
     FRSS = std::move(data);
     FTicker->BeginUpdate();
-    FTicker->setToolTip(QString::fromStdString(TickerHint(FRSS, FDateTimeText)));
+    SetHint(QString::fromStdString(TickerHint(FRSS, FDateTimeText)));
     FTicker->AddLine(QString::fromStdString(TickerLine(FRSS)));
     FTicker->Reset();
     FTicker->SetActive(FActive);

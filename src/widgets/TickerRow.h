@@ -75,6 +75,7 @@ private:
   void BringBarToFront();
   void UpdateTimer();
   void UpdatePauseIcon();
+  void SetHint(const QString& hint);
 
   const TInterfaceTexts& FTexts;
   TMarquee* FTicker = nullptr;
@@ -83,6 +84,7 @@ private:
   QTimer FRSSTimer;
   TRSSData FRSS;
   std::string FFeed;
+  QString FHint;
   TDateTimeText FDateTimeText = DefaultDateTimeText;
   int FRefreshMinutes = 15;
   bool FActive = true;
