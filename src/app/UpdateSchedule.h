@@ -3,9 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <string>
 
-#include "feeds/Valtri_Internet.h"
 #include "feeds/WebUpdate.h"
 
 namespace zentrix {
@@ -37,11 +35,5 @@ private:
   TMs FNext;
   TMs FRetryInterval;
 };
-
-// One check of the product page that only trusts what came over a verified connection: every
-// address of the chain (the page and each redirection tag) must be https, HTTP redirects are not
-// followed, and the certificate is checked. Anything else is a download error.
-TUpdateCheck CheckForUpdateVerified(const std::string& address, const std::string& currentVersion,
-                                    const THttpOptions& options = {});
 
 }  // namespace zentrix

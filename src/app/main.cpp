@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
 
     TMainWindowOptions options;
-    ReadVersionInfo(programFile, options.Version);
+    ReadVersionInfo(programFile, programFile, options.Version);
     if (options.Version.CompanyName.empty()) options.Version = BuildVersionInfo();
     options.ProgramFile = programFile;
     options.ProgramFolder = programFolder;

@@ -7,16 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/Exceptions.h"
 #include "platform/AppBarShell.h"
 #include "platform/Geometry.h"
 
 namespace zentrix {
-
-class EAppBarError : public EZentrixError {
-public:
-  using EZentrixError::EZentrixError;
-};
 
 enum TAppBarFlag : std::uint8_t {
   abfAllowLeft = 1 << 0,

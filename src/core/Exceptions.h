@@ -12,6 +12,12 @@ public:
   explicit EZentrixError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A file that cannot be opened, read or written; the message names the file.
+class EFileError : public EZentrixError {
+public:
+  using EZentrixError::EZentrixError;
+};
+
 // A date or time that cannot be encoded, decoded or parsed.
 class EConvertError : public EZentrixError {
 public:

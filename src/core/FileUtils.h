@@ -8,12 +8,6 @@
 
 namespace zentrix {
 
-// A file that cannot be read or written; the message names the file.
-class EFileError : public EZentrixError {
-public:
-  using EZentrixError::EZentrixError;
-};
-
 // Replaces the file with content whole or not at all: the bytes go to a temporary file in the
 // same folder, which is flushed to disk and then renamed over the target, so a crash or a full
 // disk never leaves a truncated file behind. Raises EFileError; the old file is then unchanged.

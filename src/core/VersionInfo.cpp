@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "core/BuildInfo.h"
-#include "platform/Environment.h"
 
 namespace zentrix {
 
@@ -34,12 +33,12 @@ std::string FormatVersion(const TVersionInfo& info) {
   return text;
 }
 
-bool ReadVersionInfo(const std::filesystem::path& fileName, TVersionInfo& info) {
+bool ReadVersionInfo(const std::filesystem::path& fileName, const std::filesystem::path& programFile,
+                     TVersionInfo& info) {
   info = TVersionInfo{};
   info.FileName = fileName.string();
   std::error_code ec;
-  const std::filesystem::path self = platform::ProgramPath();
-  if (self.empty() || !std::filesystem::equivalent(fileName, self, ec) || ec) return false;
+  if (programFile.empty() || !std::filesystem::equivalent(fileName, programFile, ec) || ec) return false;
   info = BuildVersionInfo();
   info.FileName = fileName.string();
   return true;

@@ -35,8 +35,9 @@ TVersionInfo BuildVersionInfo();
 std::string FormatVersion(const TVersionInfo& info);
 
 // ELF files carry no version resource; the running program's record is stamped into it at
-// build time. For the running program's file info is that record and the result true; for any
-// other file only FileName is set and the result is false.
-bool ReadVersionInfo(const std::filesystem::path& fileName, TVersionInfo& info);
+// build time. For the running program's file (programFile, which the caller knows) info is that
+// record and the result true; for any other file only FileName is set and the result is false.
+bool ReadVersionInfo(const std::filesystem::path& fileName, const std::filesystem::path& programFile,
+                     TVersionInfo& info);
 
 }  // namespace zentrix

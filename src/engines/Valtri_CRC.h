@@ -12,12 +12,6 @@
 
 namespace zentrix {
 
-// A file that cannot be opened or read.
-class EFileError : public EZentrixError {
-public:
-  using EZentrixError::EZentrixError;
-};
-
 // The CRC-32 of IEEE 802.3 and zlib.
 std::uint32_t Crc32(const void* data, std::size_t length);
 

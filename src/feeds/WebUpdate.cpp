@@ -56,6 +56,43 @@ std::string WithScheme(const std::string& address) {
   return starts("HTTP://") || starts("HTTPS://") ? address : "http://" + address;
 }
 
+bool IsHttps(std::string_view address) {
+  constexpr std::string_view kScheme = "HTTPS://";
+  return address.size() > kScheme.size() && FindNoCase(address.substr(0, kScheme.size()), kScheme) == 0;
+}
+
+enum class TUpdateChain {
+  ucAnyScheme,      // http or https
+  ucVerifiedHttps,  // https only, certificates checked, HTTP redirects not followed
+};
+
+// One loop for both checks: they differ only in which addresses they are allowed to fetch.
+TUpdateCheck CheckChain(const std::string& address, const std::string& currentVersion, const THttpOptions& options,
+                        TUpdateChain chain) {
+  TUpdateCheck check;
+  const bool verifiedOnly = chain == TUpdateChain::ucVerifiedHttps;
+  THttpOptions http = options;
+  // A Location header could lead to plain HTTP behind our back.
+  if (verifiedOnly) http.MaxRedirects = 0;
+  std::string next = WithScheme(address);
+  TUpdatePage page;
+  // A page may hand over to another; a chain that does not end is a failed check, not a loop.
+  for (int hop = 0;; ++hop) {
+    if (verifiedOnly && !IsHttps(next)) return check;
+    std::string body;
+    if (!HttpGet(next, {}, {}, body, 0, http)) return check;
+    page = ParseUpdatePage(body);
+    if (page.Redirection.empty()) break;
+    if (hop == kMaxUpdateRedirections) return check;
+    next = WithScheme(page.Redirection);
+  }
+  if (page.ProductName.empty() || page.Version.empty()) return check;
+  check.NewVersion = page.Version;
+  check.Outcome =
+      IsNewerVersion(page.Version, currentVersion) ? TUpdateOutcome::uoUpdateAvailable : TUpdateOutcome::uoNoUpdate;
+  return check;
+}
+
 }  // namespace
 
 TUpdatePage ParseUpdatePage(std::string_view bytes) {
@@ -94,23 +131,12 @@ bool IsNewerVersion(std::string_view published, std::string_view current) {
 
 TUpdateCheck CheckForUpdate(const std::string& address, const std::string& currentVersion,
                             const THttpOptions& options) {
-  TUpdateCheck check;
-  std::string next = WithScheme(address);
-  TUpdatePage page;
-  // A page may hand over to another; a chain that does not end is a failed check, not a loop.
-  for (int hop = 0;; ++hop) {
-    std::string body;
-    if (!HttpGet(next, {}, {}, body, 0, options)) return check;
-    page = ParseUpdatePage(body);
-    if (page.Redirection.empty()) break;
-    if (hop == kMaxUpdateRedirections) return check;
-    next = WithScheme(page.Redirection);
-  }
-  if (page.ProductName.empty() || page.Version.empty()) return check;
-  check.NewVersion = page.Version;
-  check.Outcome =
-      IsNewerVersion(page.Version, currentVersion) ? TUpdateOutcome::uoUpdateAvailable : TUpdateOutcome::uoNoUpdate;
-  return check;
+  return CheckChain(address, currentVersion, options, TUpdateChain::ucAnyScheme);
+}
+
+TUpdateCheck CheckForUpdateVerified(const std::string& address, const std::string& currentVersion,
+                                    const THttpOptions& options) {
+  return CheckChain(address, currentVersion, options, TUpdateChain::ucVerifiedHttps);
 }
 
 }  // namespace zentrix

@@ -41,4 +41,10 @@ inline constexpr int kMaxUpdateRedirections = 5;
 TUpdateCheck CheckForUpdate(const std::string& address, const std::string& currentVersion,
                             const THttpOptions& options = {});
 
+// The same check trusting only what came over a verified connection: every address of the chain
+// (the page and each redirection tag) must be https, HTTP redirects are not followed, and the
+// certificate is checked. Anything else is a download error.
+TUpdateCheck CheckForUpdateVerified(const std::string& address, const std::string& currentVersion,
+                                    const THttpOptions& options = {});
+
 }  // namespace zentrix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Exceptions.h"
 #include "platform/Geometry.h"
 
 namespace zentrix {
@@ -58,6 +59,12 @@ struct TAppBarData {
 };
 
 enum class TAppBarZOrder { azTopmost, azBottom, azNoTopmost };
+
+// The desktop toolbar cannot dock (no usable desktop) or its stored record cannot be used.
+class EAppBarError : public EZentrixError {
+public:
+  using EZentrixError::EZentrixError;
+};
 
 class TAppBarShell {
 public:

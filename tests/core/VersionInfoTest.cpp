@@ -8,18 +8,19 @@ namespace zentrix {
 namespace {
 
 TEST(VersionInfoTest, OwnFileHasTheBuildRecordOthersNone) {
+  const std::filesystem::path self = platform::ProgramPath();
   TVersionInfo info;
-  ASSERT_TRUE(ReadVersionInfo(platform::ProgramPath(), info));
+  ASSERT_TRUE(ReadVersionInfo(self, self, info));
   EXPECT_EQ(info.CompanyName, "Valtri");
   EXPECT_EQ(info.ProductName, "Zentrix");
-  EXPECT_EQ(info.FileName, platform::ProgramPath().string());
+  EXPECT_EQ(info.FileName, self.string());
   EXPECT_EQ(info.Version, std::string(kVersion) + ".0");
   EXPECT_FALSE(info.Copyright.empty());
 
-  EXPECT_FALSE(ReadVersionInfo("/bin/sh", info));
+  EXPECT_FALSE(ReadVersionInfo("/bin/sh", self, info));
   EXPECT_EQ(info.FileName, "/bin/sh");
   EXPECT_TRUE(info.CompanyName.empty());
-  EXPECT_FALSE(ReadVersionInfo("/no/such/file", info));
+  EXPECT_FALSE(ReadVersionInfo("/no/such/file", self, info));
 }
 
 TEST(VersionInfoTest, VersionText) {

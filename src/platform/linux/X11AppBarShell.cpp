@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "appbar/AppBarSettings.h"
-
 namespace zentrix {
 namespace {
 
