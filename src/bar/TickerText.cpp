@@ -1,6 +1,6 @@
 #include "bar/TickerText.h"
 
-#include <algorithm>
+#include <string>
 
 #include "core/InterfaceTexts.h"
 
@@ -23,11 +23,11 @@ std::string CutTitle(const std::string& title, std::size_t maxBytes) {
 
 std::string TickerLine(const TRSSData& feed) {
   std::string line;
-  const std::size_t count = std::min(feed.Items.size(), kMaxTickerItems);
-  for (std::size_t i = 0; i < count; ++i) {
-    line += kMarker;
-    line += "   ";
-    line += CutTitle(feed.Items[i].Title, kMaxTickerTitleBytes);
+  const std::size_t markerSize = std::char_traits<char>::length(kMarker);
+  for (const TRSSItem& item : feed.Items) {
+    const std::string piece = std::string(kMarker) + "   " + CutTitle(item.Title, kMaxTickerTitleBytes);
+    if (line.size() + piece.size() + markerSize > kMaxTickerLineBytes) break;
+    line += piece;
   }
   line += kMarker;
   return line;

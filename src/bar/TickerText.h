@@ -11,10 +11,10 @@ namespace zentrix {
 class TInterfaceTexts;
 
 // The ticker's one line: "   .::.   title" for every item in feed order, then "   .::.".
-// Titles go in as the feed has them. A line is drawn into pictures as wide as itself, so it
-// takes at most the first kMaxTickerItems items, and a title longer than kMaxTickerTitleBytes
-// is cut with an ellipsis.
-inline constexpr std::size_t kMaxTickerItems = 200;
+// Titles go in as the feed has them. The line is drawn into pictures as wide as itself, so it
+// takes the items that fit in kMaxTickerLineBytes (hundreds of ordinary titles), and a title
+// longer than kMaxTickerTitleBytes is cut with an ellipsis.
+inline constexpr std::size_t kMaxTickerLineBytes = 40'000;
 inline constexpr std::size_t kMaxTickerTitleBytes = 500;
 std::string TickerLine(const TRSSData& feed);
 

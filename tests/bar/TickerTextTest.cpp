@@ -69,6 +69,28 @@ TEST(TickerLineManyTest, KeepsEveryItemOfALongFeed) {
   EXPECT_EQ(TickerLine(FeedWith(titles)), expected);
 }
 
+// A feed of 100,000 short items, or of endless titles, still makes a line the marquee can hold.
+TEST(TickerLineManyTest, AHugeFeedIsCutAtWholeItems) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < 100'000; ++i) titles.push_back("Item " + std::to_string(i));
+  const std::string line = TickerLine(FeedWith(titles));
+  EXPECT_LE(line.size(), kMaxTickerLineBytes);
+  EXPECT_EQ(line.rfind("   .::.   Item 0   .::.   Item 1   .::.", 0), 0u);
+  EXPECT_EQ(line.substr(line.size() - 7), "   .::.");
+  EXPECT_EQ(line.find("Item 99999"), std::string::npos);
+}
+
+TEST(TickerLineManyTest, ALongTitleIsCutAtACharacterWithAnEllipsis) {
+  std::string title;
+  for (int i = 0; i < 1000; ++i) title += "東";  // three bytes each
+  const std::string line = TickerLine(FeedWith({title}));
+  const std::string shown = line.substr(10, line.size() - 17);
+  EXPECT_LE(shown.size(), kMaxTickerTitleBytes);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+  EXPECT_EQ((shown.size() - 3) % 3, 0u) << "no character is split";
+  EXPECT_EQ(shown.rfind("東東東", 0), 0u);
+}
+
 // ---- the hint ----
 
 struct THintCase {

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "gui/LocalizationController.h"
@@ -56,6 +57,22 @@ protected:
   test::TTempDir FDir;
   TInterfaceTexts FTexts;
 };
+
+// A language file is text from outside: its captions and hints are shown as written.
+TEST_F(LocalizationControllerTest, MarkupInALanguageFileIsShownAsWritten) {
+  FDir.Write("Zentrix.de.lng",
+             "Twnd_zentrix_Main.DatePanel.Caption=<h1 style=\"color:red\">Datum</h1>\n"
+             "Twnd_zentrix_Main.DatePanel.Hint=<img src=\"/local/file.png\" width=30000 height=30000>\n");
+  TWindow w;
+  TLocalizationController controller(TLanguagePack({FDir.Path()}), FTexts);
+  controller.AddWindow(&w.Form);
+  ASSERT_TRUE(controller.SetLanguage(QStringLiteral("de")));
+  EXPECT_EQ(w.Date->textFormat(), Qt::PlainText);
+  EXPECT_EQ(w.Date->text(), QStringLiteral("<h1 style=\"color:red\">Datum</h1>"));
+  QTextDocument hint;
+  hint.setHtml(w.Date->toolTip());
+  EXPECT_EQ(hint.toPlainText(), QStringLiteral("<img src=\"/local/file.png\" width=30000 height=30000>"));
+}
 
 TEST_F(LocalizationControllerTest, ReplacesCaptionsHintsAndTexts) {
   TWindow w;

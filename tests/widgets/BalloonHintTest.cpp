@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "gui/PlainText.h"
 #include "widgets/BalloonHint.h"
 #include "widgets/BarImages.h"
 
@@ -42,6 +43,14 @@ TEST_F(BalloonHintTest, ShowsHeaderAndTextBelowTheAnchorAndClosesAfterItsTime) {
 
   FBalloon.ShowAt(FAnchor, QStringLiteral("CPU Information"), QStringLiteral("one line"), BalloonIcon(biCpu), 300);
   EXPECT_LT(FBalloon.height(), tall);
+}
+
+// A forecast of a hostile weather answer stays a balloon of a few lines.
+TEST_F(BalloonHintTest, AHugeTextIsCut) {
+  FBalloon.ShowAt(FAnchor, QString(100'000, QLatin1Char('h')), QString(30'000'000, QLatin1Char('x')), QPixmap(), 300);
+  EXPECT_LE(FBalloon.Header().size(), kMaxCaptionLength);
+  EXPECT_LE(FBalloon.Text().size(), kMaxHintLength);
+  EXPECT_LT(FBalloon.width(), 4000);
 }
 
 TEST_F(BalloonHintTest, ShowingAgainReplacesTheTextAndRestartsTheTime) {

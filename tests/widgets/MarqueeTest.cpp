@@ -105,6 +105,13 @@ TEST_F(MarqueeTest, ContentChangesWaitForTheLastEndUpdate) {
   EXPECT_EQ(FMarquee.Lines(), QStringList{QStringLiteral("A much longer headline than before")});
 }
 
+// The line's pictures are as wide as the line: a longer line is cut, so they stay bounded.
+TEST_F(MarqueeTest, AVeryWideLineIsCut) {
+  FMarquee.AddLine(QString(200'000, QLatin1Char('W')));
+  EXPECT_GT(FMarquee.TextWidth(), TMarquee::kMaxTextWidth / 2);
+  EXPECT_LE(FMarquee.TextWidth(), TMarquee::kMaxTextWidth);
+}
+
 TEST_F(MarqueeTest, PlainTextShowsMarkupAsWritten) {
   FMarquee.AddLine(QStringLiteral("<b>x</b>"));
   TMarquee plain;

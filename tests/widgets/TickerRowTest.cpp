@@ -2,6 +2,9 @@
 // one load at a time, and what the mouse does on it.
 #include <gtest/gtest.h>
 
+#include <QTextDocument>
+#include <QToolTip>
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +16,7 @@
 
 #include "core/DateTime.h"
 #include "core/InterfaceTexts.h"
+#include "gui/PlainText.h"
 #include "support/TestHttpServer.h"
 #include "widgets/Marquee.h"
 #include "widgets/TickerRow.h"
@@ -103,6 +107,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "", kFailed},
         TFeedCase{"CutShort", TTestReply::Short(Rss("", {"A"}).substr(0, 60), 400), false, "", kFailed}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A channel title of markup becomes the ticker's hint: Qt must show it as written (nested tables
+// overflowed the stack in Qt's layout when the hint was hovered).
+TEST_F(TickerRowTest, AHintOfMarkupIsShownAsWritten) {
+  std::string title;
+  for (int i = 0; i < 3000; ++i) title += "<table><tr><td>";
+  title += "<img src=\"/local/file.png\" width=30000 height=30000>";
+  std::string escaped;
+  for (char c : title) escaped += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+  FServer->Route("/feed", TTestReply::Ok("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + escaped +
+                                         "</title><link>http://example.com/</link><description>d</description>"
+                                         "<item><title>A</title><link>http://example.com/i</link><description>x</description></item>"
+                                         "</channel></rss>"));
+  Apply("/feed");
+  ASSERT_TRUE(RefreshAndWait());
+  EXPECT_EQ(FRow.HintText().toStdString(), title);
+  const QString tip = FRow.Ticker()->toolTip();
+  ASSERT_TRUE(Qt::mightBeRichText(tip)) << "markup that Qt would read is escaped";
+  QTextDocument shown;
+  shown.setHtml(tip);
+  EXPECT_EQ(shown.toPlainText(), Bounded(QString::fromStdString(title), kMaxHintLength));
+  QToolTip::showText(FRow.Ticker()->mapToGlobal(QPoint(5, 5)), tip, FRow.Ticker());
+  QTest::qWait(50);
+  QToolTip::hideText();
+}
 
 TEST_F(TickerRowTest, DatedFeedShowsDateSpacedHyphenAndTitle) {
   FServer->Route("/feed", TTestReply::Ok(Rss("<pubDate>Tue, 10 Jun 2003 12:00:00 +0000</pubDate>", {"A"})));
