@@ -144,8 +144,10 @@ int RunDayName(const std::vector<std::string>& argsIn, TCliIo& io) {
   std::vector<std::string> names;
   if (!lang) names = LoadDayNames(NamesFilePath(DataFolder()));
   if (names.empty()) names = LoadDayNames(LanguageNamesFilePath(ProgramFolder(), code));
+  const TLanguageLoad load = pack.Load(code);
+  for (const std::string& problem : load.Problems) io.Err << problem << '\n';
   TInterfaceTexts texts;
-  texts.Apply(pack.Load(code));
+  texts.Apply(load.Texts);
   io.Out << GetName(names, date, texts) << '\n';
   return 0;
 }

@@ -14,8 +14,39 @@ bool IsKeyChar(char c) {
          c == '-';
 }
 
-[[noreturn]] void Fail(std::size_t line, const std::string& what) {
-  throw ELanguageFileError("Language file line " + std::to_string(line) + ": " + what);
+// The key and value of a line, or why the line cannot be read.
+struct TLine {
+  std::string Key;
+  std::string Value;
+  std::string Error;
+};
+
+TLine ReadLine(std::string_view trimmed) {
+  TLine line;
+  const std::size_t eq = trimmed.find('=');
+  if (eq == std::string_view::npos) return {{}, {}, "expected key=value"};
+  const std::string_view key = Trim(trimmed.substr(0, eq));
+  if (key.empty()) return {{}, {}, "the key is empty"};
+  for (const char c : key)
+    if (!IsKeyChar(c)) return {{}, {}, "the key may hold only letters, digits, \"_\", \".\" and \"-\""};
+
+  const std::string_view raw = Trim(trimmed.substr(eq + 1));
+  line.Key = key;
+  line.Value.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\') {
+      line.Value += raw[i];
+      continue;
+    }
+    if (i + 1 == raw.size()) return {{}, {}, "a backslash ends the value"};
+    switch (raw[++i]) {
+      case 'n': line.Value += '\n'; break;
+      case 't': line.Value += '\t'; break;
+      case '\\': line.Value += '\\'; break;
+      default: return {{}, {}, "unknown escape \"\\" + std::string(1, raw[i]) + "\""};
+    }
+  }
+  return line;
 }
 
 }  // namespace
@@ -51,9 +82,9 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-TInterfaceTexts::TTextMap ParseLanguageFile(std::string_view text) {
+TLanguageFileContent ParseLanguageFile(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  TInterfaceTexts::TTextMap texts;
+  TLanguageFileContent content;
   std::size_t number = 0;
   while (!text.empty()) {
     ++number;
@@ -61,37 +92,22 @@ TInterfaceTexts::TTextMap ParseLanguageFile(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!IsValidUtf8(line)) Fail(number, "the text is not UTF-8");
-
+    if (!IsValidUtf8(line)) {
+      content.Skipped.push_back({number, "the text is not UTF-8"});
+      continue;
+    }
     const std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#' || trimmed.front() == ';') continue;
-    const std::size_t eq = trimmed.find('=');
-    if (eq == std::string_view::npos) Fail(number, "expected key=value");
-    const std::string_view key = Trim(trimmed.substr(0, eq));
-    if (key.empty()) Fail(number, "the key is empty");
-    for (const char c : key)
-      if (!IsKeyChar(c)) Fail(number, "the key may hold only letters, digits, \"_\", \".\" and \"-\"");
-
-    const std::string_view raw = Trim(trimmed.substr(eq + 1));
-    std::string value;
-    value.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '\\') {
-        value += raw[i];
-        continue;
-      }
-      if (i + 1 == raw.size()) Fail(number, "a backslash ends the value");
-      switch (raw[++i]) {
-        case 'n': value += '\n'; break;
-        case 't': value += '\t'; break;
-        case '\\': value += '\\'; break;
-        default: Fail(number, "unknown escape \"\\" + std::string(1, raw[i]) + "\"");
-      }
+    TLine read = ReadLine(trimmed);
+    if (!read.Error.empty()) {
+      content.Skipped.push_back({number, std::move(read.Error)});
+    } else if (content.Texts.count(read.Key) != 0) {
+      content.Skipped.push_back({number, "the key \"" + read.Key + "\" is given twice"});
+    } else {
+      content.Texts.emplace(std::move(read.Key), std::move(read.Value));
     }
-    if (!texts.emplace(std::string(key), std::move(value)).second)
-      Fail(number, "the key \"" + std::string(key) + "\" is given twice");
   }
-  return texts;
+  return content;
 }
 
 }  // namespace zentrix

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "core/Exceptions.h"
 #include "core/InterfaceTexts.h"
 
 namespace zentrix {
 
-// A language file that breaks the format; the message gives the line.
-class ELanguageFileError : public EZentrixError {
-public:
-  using EZentrixError::EZentrixError;
+// A line of a language file that was skipped, and why.
+struct TLanguageFileProblem {
+  std::size_t Line = 0;  // from 1
+  std::string What;
+};
+
+struct TLanguageFileContent {
+  TInterfaceTexts::TTextMap Texts;
+  std::vector<TLanguageFileProblem> Skipped;  // in line order
 };
 
 // Reads a language file: UTF-8 (a leading byte-order mark is allowed), one "key=value" a line.
@@ -18,9 +25,9 @@ public:
 // "_", "." and "-"; blanks around key and value are dropped. In a value "\n" is a line break,
 // "\t" a tab and "\\" a backslash. Keys with a "." name a caption or hint of a window
 // ("Twnd_zentrix_Main.acExit.Caption"); the others are interface texts ("lc_Day").
-// Raises ELanguageFileError for a line without "=", a bad key, a repeated key, an unknown
-// escape or text that is not UTF-8.
-TInterfaceTexts::TTextMap ParseLanguageFile(std::string_view text);
+// One bad line costs only itself: a line without "=", with a bad key, an unknown escape or text
+// that is not UTF-8 is skipped and listed, and so is a repeated key (the first one counts).
+TLanguageFileContent ParseLanguageFile(std::string_view text);
 
 // True when text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);

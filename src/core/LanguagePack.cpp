@@ -1,9 +1,9 @@
 #include "core/LanguagePack.h"
 
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 
-#include "core/FileUtils.h"
 #include "core/LanguageFile.h"
 
 namespace zentrix {
@@ -12,6 +12,19 @@ namespace {
 bool IsLanguageCode(std::string_view code) {
   return code.size() >= 2 && code.size() <= 3 &&
          std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Up to maxBytes of the file; more is set when the file goes on beyond them.
+bool ReadHead(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, bool& more) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  text.assign(maxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return false;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  more = text.size() > maxBytes;
+  if (more) text.resize(maxBytes);
+  return true;
 }
 
 }  // namespace
@@ -58,14 +71,38 @@ std::string TLanguagePack::ChooseLanguage(std::string_view code) const {
   return LanguageFile(code).empty() ? std::string(kFallbackLanguage) : std::string(code);
 }
 
-TInterfaceTexts::TTextMap TLanguagePack::Load(std::string_view code) const {
+bool TLanguagePack::Read(std::string_view code, TLanguageLoad& load) const {
+  load.Code = code;
   const std::filesystem::path file = LanguageFile(code);
-  if (file.empty()) return {};
-  try {
-    return ParseLanguageFile(ReadFileBytes(file, 4u << 20));
-  } catch (const ELanguageFileError& e) {
-    throw ELanguageFileError(file.filename().string() + ": " + e.what());
+  if (file.empty()) return false;
+  std::string text;
+  bool more = false;
+  if (!ReadHead(file, kMaxLanguageFileBytes, text, more)) {
+    load.Problems.push_back(file.string() + ": the file cannot be read");
+    return false;
   }
+  if (more) text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);  // whole lines only
+  TLanguageFileContent content = ParseLanguageFile(text);
+  for (const TLanguageFileProblem& p : content.Skipped)
+    load.Problems.push_back(file.string() + " line " + std::to_string(p.Line) + ": " + p.What + "; skipped");
+  if (more) {
+    const auto next = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    load.Problems.push_back(file.string() + " line " + std::to_string(next) + ": the file is larger than " +
+                            std::to_string(kMaxLanguageFileBytes) + " bytes; the rest is skipped");
+  }
+  load.Texts = std::move(content.Texts);
+  if (load.Texts.empty()) load.Problems.push_back(file.string() + ": no line gives a text");
+  return !load.Texts.empty();
+}
+
+TLanguageLoad TLanguagePack::Load(std::string_view code) const {
+  TLanguageLoad load;
+  if (Read(code, load) || code == kFallbackLanguage) return load;
+  TLanguageLoad english;
+  if (!load.Problems.empty()) load.Problems.push_back("English is used instead");
+  Read(kFallbackLanguage, english);
+  english.Problems.insert(english.Problems.begin(), load.Problems.begin(), load.Problems.end());
+  return english;
 }
 
 }  // namespace zentrix

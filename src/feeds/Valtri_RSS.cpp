@@ -160,7 +160,11 @@ bool ParseRSSFeed(std::string_view bytes, TRSSData& data) {
 bool LoadRSSFeed(const std::string& address, TRSSData& data) {
   ClearRSSData(data);
   std::string body;
-  HttpGet(address, {}, {}, body, 0);  // an empty or failed fetch is simply not a feed
+  THttpOptions options;
+  options.MaxBodyBytes = kRSSFeedMaxBytes;
+  // An empty body is simply not a feed; one cut at the cap is not parsed at all, since its
+  // document tree would cost many times its size.
+  if (!HttpGet(address, {}, {}, body, 0, options)) return false;
   return ParseRSSFeed(body, data);
 }
 

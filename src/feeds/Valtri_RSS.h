@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,11 @@ std::size_t AddRSSItem(TRSSData& data);
 // Atom's feed, a missing mandatory element). data is cleared first and may be partly filled
 // after a failure.
 bool ParseRSSFeed(std::string_view bytes, TRSSData& data);
-// Fetches the address (any status; the content decides) and parses it.
+// Feeds are at most a few hundred KiB; a larger answer is refused unread.
+inline constexpr std::uint64_t kRSSFeedMaxBytes = 8u << 20;
+
+// Fetches the address (any status; the content decides) and parses it; false without parsing
+// when the body is larger than kRSSFeedMaxBytes.
 bool LoadRSSFeed(const std::string& address, TRSSData& data);
 
 // "Tue, 10 Jun 2003 04:00:00 GMT" and its variants, to local time with the zone rules in force

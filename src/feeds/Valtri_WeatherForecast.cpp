@@ -1,5 +1,6 @@
 #include "feeds/Valtri_WeatherForecast.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "core/GetToken.h"
 #include "feeds/FixedFields.h"
 #include "feeds/Valtri_RSS.h"
+#include "feeds/WeatherSymbols.h"
 
 namespace zentrix {
 namespace {
@@ -65,9 +67,19 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The answer names the icon files; only names of the icon pack's kind may land in the folder.
 std::string ImageFile(const std::string& folder, const std::string& url) {
   const std::optional<std::string> name = FileNameFromAddress(url);
-  return name ? folder + *name : std::string();
+  return name && IsWeatherSymbolName(*name) ? folder + *name : std::string();
+}
+
+// A field is a word or a short phrase; a huge one would end up whole in a panel caption.
+std::string Bounded(std::string text) {
+  if (text.size() <= kMaxWeatherFieldBytes) return text;
+  std::size_t cut = kMaxWeatherFieldBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  text.resize(cut);
+  return text;
 }
 
 void ClearTexts(TCurrentWeather& c) {
@@ -91,19 +103,37 @@ std::string WithSeparator(const std::string& folder) {
   return folder + '/';
 }
 
+// The requests carry the key: a host without a scheme is asked over HTTPS.
 std::string BaseAddress(const TWeatherService& service) {
-  return service.Host.find("://") != std::string::npos ? service.Host : "http://" + service.Host;
+  return service.Host.find("://") != std::string::npos ? service.Host : "https://" + service.Host;
+}
+
+// Fetches an answer within the answer cap. A body cut at the cap is a failed fetch and is not
+// handed on: tooLarge says so and body is empty. Otherwise true when a body arrived.
+bool FetchAnswer(const std::string& address, const TWeatherService& service, std::string& body,
+                 std::string& tooLarge) {
+  THttpOptions options = service.Http;
+  options.MaxBodyBytes = std::min<std::uint64_t>(options.MaxBodyBytes, kWeatherAnswerMaxBytes);
+  const THttpResult r = HttpFetch(address, {}, {}, body, 0, false, options);
+  if (r.Outcome == THttpOutcome::hoTooLarge) {
+    body.clear();
+    tooLarge = "The answer is larger than " + std::to_string(options.MaxBodyBytes) + " bytes.";
+    return false;
+  }
+  return !body.empty();
 }
 
 void FetchIconIfMissing(const std::string& url, const std::string& file, const THttpOptions& options) {
   if (file.empty()) return;
   std::error_code ec;
   if (std::filesystem::exists(file, ec) || ec) return;
-  // Only a whole, successful answer is kept: an error page or a cut-off picture stored here would
-  // be taken for the icon for good.
+  // Only a whole, successful answer holding a picture is kept: an error page, a cut-off picture
+  // or anything else stored here would be taken for the icon for good.
+  THttpOptions iconOptions = options;
+  iconOptions.MaxBodyBytes = std::min<std::uint64_t>(options.MaxBodyBytes, kMaxSymbolBytes);
   std::string body;
-  const THttpResult r = HttpFetch(url, {}, {}, body, 0, false, options);
-  if (r.Outcome == THttpOutcome::hoComplete && r.Status >= 200 && r.Status < 300 && !body.empty()) {
+  const THttpResult r = HttpFetch(url, {}, {}, body, 0, false, iconOptions);
+  if (r.Outcome == THttpOutcome::hoComplete && r.Status >= 200 && r.Status < 300 && IsWeatherSymbolPicture(body)) {
     WriteFileWhole(file, body);
   }
 }
@@ -202,7 +232,7 @@ bool ParseLocationsAnswer(std::string_view bytes, bool fetched, TWeatherLocation
     TWeatherLocationRecord r;
     std::string* fields[] = {&r.AreaName,  &r.Country,    &r.Region,           &r.Latitude,
                              &r.Longitude, &r.Population, &r.WeatherForecastURL};
-    for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = GetToken(line, i, "\t");
+    for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = Bounded(GetToken(line, i, "\t"));
     r._Lat = ToNumber(r.Latitude);
     r._Long = ToNumber(r.Longitude);
     locations.push_back(std::move(r));
@@ -228,7 +258,7 @@ TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std
   bool first = true;
   for (std::string_view line : lines) {
     if (!IsDataLine(line)) continue;
-    const auto field = [line](std::size_t i) { return GetToken(line, i, ",\t"); };
+    const auto field = [line](std::size_t i) { return Bounded(GetToken(line, i, ",\t")); };
     if (first) {
       first = false;
       TCurrentWeather& c = current;
@@ -274,23 +304,26 @@ bool SearchLocations(const std::string& key, const std::string& text, TWeatherLo
   for (char& c : query) {
     if (c == ' ') c = '+';
   }
-  std::string body;
-  const bool fetched = HttpGet(BaseAddress(service) + "/free/v1/search.ashx?key=" + key + "&query=" + query +
-                                   "&format=tab",
-                               {}, {}, body, 0, service.Http);
-  return ParseLocationsAnswer(body, fetched, locations, LastError());
+  std::string body, tooLarge;
+  const bool fetched = FetchAnswer(BaseAddress(service) + "/free/v1/search.ashx?key=" + key + "&query=" + query +
+                                       "&format=tab",
+                                   service, body, tooLarge);
+  const bool ok = ParseLocationsAnswer(body, fetched, locations, LastError());
+  if (!tooLarge.empty()) LastError() = tooLarge;
+  return ok;
 }
 
 bool GetWeather(const std::string& key, const std::string& location, bool downloadIcons, const std::string& dataFolder,
                 TCurrentWeather& current, TWeatherForecast& forecast, const TWeatherService& service,
                 const TClock& clock) {
   LastError().clear();
-  std::string body;
-  const bool fetched = HttpGet(BaseAddress(service) + "/free/v1/weather.ashx?key=" + key + "&q=" + location +
-                                   "&format=csv&num_of_days=5",
-                               {}, {}, body, 0, service.Http);
+  std::string body, tooLarge;
+  const bool fetched = FetchAnswer(BaseAddress(service) + "/free/v1/weather.ashx?key=" + key + "&q=" + location +
+                                       "&format=csv&num_of_days=5",
+                                   service, body, tooLarge);
   const TWeatherParse parse =
       ParseWeatherAnswer(body, fetched, dataFolder, clock.NowLocal(), current, forecast, LastError());
+  if (!tooLarge.empty()) LastError() = tooLarge;
   if (downloadIcons) {
     if (parse.CurrentRead) FetchIconIfMissing(current.weatherIconUrl, current._imagefile, service.Http);
     for (int d = 0; d < parse.ForecastDays; ++d) {

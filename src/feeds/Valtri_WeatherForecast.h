@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,7 +45,7 @@ struct TCurrentWeather {
   std::string visibility;
   std::string pressure;
   std::string cloudcover;
-  std::string _imagefile;  // icon path in the data folder; empty when the address names no safe file
+  std::string _imagefile;  // icon path in the data folder; empty when the address names no weather symbol
   TDateTime _Time = 0;     // today plus the observation time (universal time)
 };
 
@@ -70,7 +72,13 @@ struct TWeatherForecastRecord {
 
 using TWeatherForecast = std::array<TWeatherForecastRecord, 5>;
 
-// Where requests go. Host may carry a port ("127.0.0.1:8080") or a scheme ("https://host").
+// The service's answers are a few KiB; a larger one is refused unread.
+inline constexpr std::uint64_t kWeatherAnswerMaxBytes = 1u << 20;
+// Every text field of an answer is cut to this many bytes (at a character boundary).
+inline constexpr std::size_t kMaxWeatherFieldBytes = 256;
+
+// Where requests go. Host may carry a port ("127.0.0.1:8080") or a scheme ("http://host");
+// without a scheme the service is asked over HTTPS, since every request carries the key.
 struct TWeatherService {
   std::string Host = kWeatherApiHost;
   THttpOptions Http;
@@ -85,7 +93,8 @@ bool SearchLocations(const std::string& key, const std::string& text, TWeatherLo
                      const TWeatherService& service = {});
 
 // Current conditions and five days. With downloadIcons, icons missing from dataFolder are fetched
-// and stored there; present ones are never fetched again.
+// and stored there when they are PNG pictures (see WeatherSymbols.h); present ones are never
+// fetched again. An answer larger than kWeatherAnswerMaxBytes fails unread.
 bool GetWeather(const std::string& key, const std::string& location, bool downloadIcons, const std::string& dataFolder,
                 TCurrentWeather& current, TWeatherForecast& forecast, const TWeatherService& service = {},
                 const TClock& clock = SystemClock());

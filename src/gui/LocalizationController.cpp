@@ -2,9 +2,10 @@
 
 #include <QLabel>
 
+#include <iostream>
+
 #include "core/FileUtils.h"
 #include "gui/PlainText.h"
-#include "core/LanguageFile.h"
 #include "platform/Environment.h"
 
 namespace zentrix {
@@ -34,22 +35,21 @@ QString TLocalizationController::LocaleLanguage() const {
 }
 
 bool TLocalizationController::SetLanguage(const QString& code) {
-  const std::string chosen = FPack.ChooseLanguage(code.toStdString());
-  TInterfaceTexts::TTextMap texts;
-  try {
-    texts = FPack.Load(chosen);
-  } catch (const EZentrixError& e) {
-    FLastError = QString::fromUtf8(e.what());
-    return false;
-  }
+  const TLanguageLoad load = FPack.Load(FPack.ChooseLanguage(code.toStdString()));
+  // Skipped lines go to the error stream too: the bar has nowhere else to show them at start.
   FLastError.clear();
-  FLanguage = QString::fromStdString(chosen);
-  FTexts.Apply(texts);
-  for (auto& [key, value] : texts) FCurrent[key] = value;
+  for (const std::string& problem : load.Problems) {
+    std::cerr << "zentrix: " << problem << '\n';
+    if (!FLastError.isEmpty()) FLastError += QLatin1Char('\n');
+    FLastError += QString::fromStdString(problem);
+  }
+  FLanguage = QString::fromStdString(load.Code);
+  FTexts.Apply(load.Texts);
+  for (auto& [key, value] : load.Texts) FCurrent[key] = value;
   for (const QPointer<QWidget>& window : FWindows)
     if (window) ApplyTo(window);
   emit LanguageChanged(FLanguage);
-  return true;
+  return load.Problems.empty();
 }
 
 void TLocalizationController::AddWindow(QWidget* window) {

@@ -26,15 +26,17 @@ public:
   QString Language() const { return FLanguage; }
   QStringList AvailableLanguages() const;
   const TLanguagePack& Pack() const { return FPack; }
-  // The last language file that could not be read, with the reason; empty when none.
+  // What the last change of language could not use, a line each (also written to standard
+  // error); empty when none.
   QString LastError() const { return FLastError; }
 
   // The language of the user's locale, or "en" when it has no language file.
   QString LocaleLanguage() const;
   void SetLanguageFromLocale() { SetLanguage(LocaleLanguage()); }
 
-  // Loads the language and applies it. A code without a file selects "en"; a broken file
-  // leaves every text as it is (see LastError) and returns false.
+  // Loads the language and applies it. A code without a file selects "en"; lines of the file
+  // that cannot be read are skipped, and a file that cannot be used at all gives English. False
+  // when anything was skipped (see LastError).
   bool SetLanguage(const QString& code);
 
   // The window's captions and hints are replaced now and on every later change of language.

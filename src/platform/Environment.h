@@ -14,7 +14,9 @@ std::filesystem::path ProgramPath();
 std::filesystem::path UserDataFolder();
 // Per-user configuration ($XDG_CONFIG_HOME, else ~/.config).
 std::filesystem::path UserConfigFolder();
-// Per-session runtime files ($XDG_RUNTIME_DIR, else a private folder under the temporary folder).
+// Per-session runtime files: $XDG_RUNTIME_DIR, else zentrix-runtime-UID in the temporary folder
+// when that is this user's own and no one else can write in it, else a fresh private folder
+// beside it (the same one for the whole run).
 std::filesystem::path UserRuntimeFolder();
 
 // The user's interface language from LC_ALL, LC_MESSAGES or LANG (the first that is set and not

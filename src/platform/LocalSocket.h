@@ -18,7 +18,8 @@ public:
   bool Listen(const std::filesystem::path& path);
   // The descriptor to watch for connections; -1 when not listening.
   int Fd() const { return FFd; }
-  // A waiting connection, non-blocking, or -1 when none waits. The caller closes it.
+  // A waiting connection of a process of this user, non-blocking, or -1 when none waits; other
+  // users' connections are closed unread. The caller closes it.
   int Accept() const;
   void Close();
 
@@ -27,8 +28,8 @@ private:
   std::filesystem::path FPath;
 };
 
-// Connects to the listener at path and sends bytes, then closes; false when nobody listens or
-// the whole message could not be sent within timeoutMs.
+// Connects to the listener at path and sends bytes, then closes; false when nobody listens, the
+// listener is another user's process, or the whole message could not be sent within timeoutMs.
 bool SendToLocalListener(const std::filesystem::path& path, std::string_view bytes, int timeoutMs);
 
 // Reads what a non-blocking connection has: appends to buffer, up to limit bytes in all. The

@@ -2,15 +2,16 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/DayNames.h"
 #include "core/FileUtils.h"
+#include "feeds/WeatherSymbols.h"
 
 namespace zentrix {
 namespace {
 
-constexpr std::size_t kMaxEntryBytes = 4u << 20;
 constexpr std::size_t kMaxNamesBytes = 1u << 20;
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -22,9 +23,10 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Reads the current entry whole; false when it is damaged or larger than the cap.
-bool ReadCurrentEntry(unzFile zip, std::uint64_t declaredSize, std::string& data) {
-  if (declaredSize > kMaxEntryBytes || unzOpenCurrentFile(zip) != UNZ_OK) return false;
+// Reads the current entry whole; false when it is damaged or larger than a symbol may be. Every
+// byte inflated is taken from budget, whatever the entry's header claims.
+bool ReadCurrentEntry(unzFile zip, std::uint64_t declaredSize, std::string& data, std::size_t& budget) {
+  if (declaredSize > kMaxSymbolBytes || unzOpenCurrentFile(zip) != UNZ_OK) return false;
   data.clear();
   char buffer[16384];
   bool ok = true;
@@ -35,11 +37,14 @@ bool ReadCurrentEntry(unzFile zip, std::uint64_t declaredSize, std::string& data
       break;
     }
     if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
+    const auto got = static_cast<std::size_t>(n);
+    if (data.size() + got > kMaxSymbolBytes || got > budget) {
+      budget -= std::min(got, budget);
       ok = false;
       break;
     }
-    data.append(buffer, static_cast<std::size_t>(n));
+    budget -= got;
+    data.append(buffer, got);
   }
   // Closing checks the CRC of a fully read entry.
   return unzCloseCurrentFile(zip) == UNZ_OK && ok;
@@ -106,12 +111,12 @@ bool IsPlainFileName(std::string_view name) {
 TIconPackResult ExtractIconPack(const std::filesystem::path& pack, const std::filesystem::path& dataFolder) {
   TIconPackResult result;
   std::error_code ec;
-  if (std::filesystem::exists(dataFolder / kSunnySymbol, ec) || !std::filesystem::is_regular_file(pack, ec))
-    return result;
+  if (!std::filesystem::is_regular_file(pack, ec)) return result;
   unzFile zip = unzOpen64(pack.c_str());
   if (zip == nullptr) return result;
   result.Opened = true;
-  for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+  std::size_t budget = kMaxIconPackBytes;
+  for (int status = unzGoToFirstFile(zip); status == UNZ_OK && budget > 0; status = unzGoToNextFile(zip)) {
     unz_file_info64 info{};
     char name[512];
     if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -120,8 +125,18 @@ TIconPackResult ExtractIconPack(const std::filesystem::path& pack, const std::fi
       continue;
     }
     const std::string_view entryName(name, info.size_filename);
+    if (!IsWeatherSymbolName(entryName)) {
+      ++result.Skipped;
+      continue;
+    }
+    // Each symbol is checked on its own, so a start after an interrupted one finishes the job;
+    // a file already there is never replaced.
+    if (std::filesystem::exists(dataFolder / std::string(entryName), ec) || ec) {
+      ++result.Kept;
+      continue;
+    }
     std::string data;
-    if (!IsPlainFileName(entryName) || !ReadCurrentEntry(zip, info.uncompressed_size, data)) {
+    if (!ReadCurrentEntry(zip, info.uncompressed_size, data, budget) || !IsWeatherSymbolPicture(data)) {
       ++result.Skipped;
       continue;
     }

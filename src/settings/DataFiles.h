@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,7 +14,6 @@ namespace zentrix {
 // Zentrix.iml, Zentrix.en.lng. The program and the CLI share the same files whatever their own
 // file names are.
 inline constexpr std::string_view kFileBase = "Zentrix";
-inline constexpr std::string_view kSunnySymbol = "wsymbol_0001_sunny.png";
 
 // The per-user folder of the bar's files: <user data>/<CompanyName>/<ProductName>/, ending with
 // a separator. Without a user data folder the path starts at the root.
@@ -36,19 +36,24 @@ std::vector<std::string> LoadDayNames(const std::filesystem::path& namesFile);
 // Writes the lines whole or not at all; raises EFileError.
 void SaveDayNames(const std::filesystem::path& namesFile, const std::vector<std::string>& names);
 
+// The most an icon pack may inflate to in all; the shipped one holds well under 1 MiB.
+inline constexpr std::size_t kMaxIconPackBytes = 8u << 20;
+
 struct TIconPackResult {
-  bool Opened = false;  // the archive was opened (not skipped and readable)
+  bool Opened = false;  // the archive was opened (it exists and is readable)
   int Extracted = 0;
-  int Skipped = 0;  // entries with unsafe names, folders, damaged or oversized entries
+  int Kept = 0;     // symbols already in the folder, left as they are
+  int Skipped = 0;  // entries not named like a symbol, not PNG pictures, damaged or oversized
 };
 
 // True for a name that can only ever be a file directly inside the target folder: not empty,
 // no "/" or "\", no "..", no ":" and no control characters.
 bool IsPlainFileName(std::string_view name);
 
-// Unpacks every entry of the zip archive pack into dataFolder under its stored name, unless
-// dataFolder already holds the sunny symbol or the pack is missing. Entries whose names are not
-// plain file names are skipped, so an archive cannot write outside the folder.
+// Unpacks the weather symbols of the zip archive pack that dataFolder lacks, under their stored
+// names. Only entries named "wsymbol_NNNN_name.png" that hold PNG pictures (see WeatherSymbols.h)
+// are written, and no more than kMaxIconPackBytes is inflated in all, so a pack can neither
+// replace the user's files nor fill the disk.
 TIconPackResult ExtractIconPack(const std::filesystem::path& pack, const std::filesystem::path& dataFolder);
 
 // The switch name on a command line, introduced by "/" or "-", letters in any case ("-nuc",

@@ -77,7 +77,7 @@ class PrefsDialogTest : public TGuiTest {
     FContext.Version.Copyright = "(c) Valtri";
     FContext.Clock = &FClock;
     FContext.ApiKey = kKey;
-    FContext.Service.Host = FServer.HostPort();
+    FContext.Service.Host = FServer.Url("");
     FContext.Service.Http.ConnectTimeoutMs = 2000;
     FContext.Service.Http.TotalTimeoutMs = 5000;
     FContext.OpenLink = [this](const std::string& url) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/LanguageFile.h"
 #include "core/LanguagePack.h"
 #include "support/TempDir.h"
@@ -24,34 +26,40 @@ TEST(LanguageFileTest, ReadsKeysValuesAndEscapes) {
       {"EmptyValue", "a=", {{"a", ""}}},
       {"ChineseValue", "\xEF\xBB\xBFwth_113=晴", {{"wth_113", "晴"}}},
   };
-  for (const TCase& c : cases) EXPECT_EQ(ParseLanguageFile(c.Text), c.Expected) << c.Name;
+  for (const TCase& c : cases) {
+    const TLanguageFileContent content = ParseLanguageFile(c.Text);
+    EXPECT_EQ(content.Texts, c.Expected) << c.Name;
+    EXPECT_TRUE(content.Skipped.empty()) << c.Name;
+  }
 }
 
-TEST(LanguageFileTest, RejectsBrokenFilesWithTheLine) {
+// One bad line costs only itself: the lines around it still count.
+TEST(LanguageFileTest, SkipsBrokenLinesWithTheirNumbers) {
   struct TCase {
     const char* Name;
     std::string Text;
+    std::size_t Line;
     std::string Message;
+    TTexts Expected;
   };
   const TCase cases[] = {
-      {"NoEquals", "a=b\njust text\n", "line 2: expected key=value"},
-      {"EmptyKey", "=value", "line 1: the key is empty"},
-      {"BadKey", "a b=c", "line 1: the key may hold"},
-      {"Repeated", "a=1\n\na=2", "line 3: the key \"a\" is given twice"},
-      {"UnknownEscape", "a=\\q", "line 1: unknown escape"},
-      {"TrailingBackslash", "a=b\\", "line 1: a backslash ends the value"},
-      {"NotUtf8", "a=\xC3(", "line 1: the text is not UTF-8"},
-      {"Overlong", "a=\xC0\xAF", "line 1: the text is not UTF-8"},
-      {"Surrogate", "a=\xED\xA0\x80", "line 1: the text is not UTF-8"},
-      {"Truncated", "a=\xE6\x99", "line 1: the text is not UTF-8"},
+      {"NoEquals", "a=b\njust text\nc=d\n", 2, "expected key=value", {{"a", "b"}, {"c", "d"}}},
+      {"EmptyKey", "=value\nc=d", 1, "the key is empty", {{"c", "d"}}},
+      {"BadKey", "a b=c\nc=d", 1, "the key may hold", {{"c", "d"}}},
+      {"RepeatedFirstCounts", "a=1\n\na=2\nc=d", 3, "the key \"a\" is given twice", {{"a", "1"}, {"c", "d"}}},
+      {"UnknownEscape", "a=\\q\nc=d", 1, "unknown escape", {{"c", "d"}}},
+      {"TrailingBackslash", "a=b\\\nc=d", 1, "a backslash ends the value", {{"c", "d"}}},
+      {"NotUtf8", "c=d\na=\xC3(\n", 2, "the text is not UTF-8", {{"c", "d"}}},
+      {"Overlong", "a=\xC0\xAF\nc=d", 1, "the text is not UTF-8", {{"c", "d"}}},
+      {"Surrogate", "a=\xED\xA0\x80\nc=d", 1, "the text is not UTF-8", {{"c", "d"}}},
+      {"Truncated", "c=d\r\n\r\na=\xE6\x99", 3, "the text is not UTF-8", {{"c", "d"}}},
   };
   for (const TCase& c : cases) {
-    try {
-      ParseLanguageFile(c.Text);
-      ADD_FAILURE() << c.Name << ": no error";
-    } catch (const ELanguageFileError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.Name << ": " << e.what();
-    }
+    const TLanguageFileContent content = ParseLanguageFile(c.Text);
+    EXPECT_EQ(content.Texts, c.Expected) << c.Name;
+    ASSERT_EQ(content.Skipped.size(), 1u) << c.Name;
+    EXPECT_EQ(content.Skipped[0].Line, c.Line) << c.Name;
+    EXPECT_NE(content.Skipped[0].What.find(c.Message), std::string::npos) << c.Name << ": " << content.Skipped[0].What;
   }
 }
 
@@ -81,18 +89,61 @@ TEST(LanguagePackTest, FindsFilesChoosesAndFallsBack) {
   EXPECT_EQ(pack.ChooseLanguage("fr"), "en");
   EXPECT_EQ(pack.ChooseLanguage(""), "en");
   EXPECT_EQ(pack.ChooseLanguage("../Zentrix.cs"), "en");
-  EXPECT_EQ(pack.Load("cs").at("lc_Day"), "Den");
-  EXPECT_TRUE(pack.Load("fr").empty());
-  EXPECT_THROW(pack.Load("xx"), ELanguageFileError);
+  EXPECT_EQ(pack.Load("cs").Texts.at("lc_Day"), "Den");
+  EXPECT_TRUE(pack.Load("cs").Problems.empty());
+  EXPECT_EQ(pack.Load("fr").Code, "en");
+}
+
+// A damaged file gives what it can; a file that gives nothing gives English, never the built-in
+// captions. Every skipped line is reported with the file and its number.
+TEST(LanguagePackTest, DamagedFilesGiveWhatTheyCan) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    const char* Code;    // the language loaded
+    const char* LcDay;   // its lc_Day text
+    const char* Problem; // a part of the first problem, or "" for none
+  };
+  std::string huge = "lc_Day=Den\n";
+  while (huge.size() <= kMaxLanguageFileBytes) huge += "# " + std::string(1000, 'x') + "\n";
+  const std::size_t hugeLines = static_cast<std::size_t>(std::count(huge.begin(), huge.end(), '\n'));
+  huge += "lc_Information=Cut\n";
+  const TCase cases[] = {
+      {"OneBadByte", "lc_Day=Den\nlc_Year=Rok \xFF\n", "cs", "Den", "Zentrix.cs.lng line 2: the text is not UTF-8"},
+      {"RepeatedKey", "lc_Day=Den\nlc_Day=Den znovu\n", "cs", "Den", "Zentrix.cs.lng line 2: the key \"lc_Day\""},
+      {"OverTheSizeLimit", huge, "cs", "Den", "the file is larger than"},
+      {"NothingReadable", "\xFF\xFE l\0c\0\n", "en", "Day", "Zentrix.cs.lng line 1: the text is not UTF-8"},
+      {"Empty", "", "en", "Day", "Zentrix.cs.lng: no line gives a text"},
+  };
+  for (const TCase& c : cases) {
+    test::TTempDir dir;
+    dir.Write("Zentrix.en.lng", "lc_Day=Day\n");
+    dir.Write("Zentrix.cs.lng", c.Text);
+    const TLanguageLoad load = TLanguagePack({dir.Path()}).Load("cs");
+    EXPECT_EQ(load.Code, c.Code) << c.Name;
+    EXPECT_EQ(load.Texts.at("lc_Day"), c.LcDay) << c.Name;
+    ASSERT_FALSE(load.Problems.empty()) << c.Name;
+    EXPECT_NE(load.Problems.front().find(c.Problem), std::string::npos) << c.Name << ": " << load.Problems.front();
+    EXPECT_EQ(load.Problems.front().find((dir.Path() / "Zentrix.cs.lng").string()), 0u) << c.Name;
+  }
+  // The cut falls between lines, and the report names the first line skipped.
+  test::TTempDir dir;
+  dir.Write("Zentrix.cs.lng", huge);
+  const TLanguageLoad load = TLanguagePack({dir.Path()}).Load("cs");
+  EXPECT_EQ(load.Texts.count("lc_Information"), 0u);
+  ASSERT_EQ(load.Problems.size(), 1u);
+  EXPECT_NE(load.Problems[0].find(" line " + std::to_string(hugeLines) + ": "), std::string::npos) << load.Problems[0];
 }
 
 TEST(LanguagePackTest, ShippedFilesAreWellFormed) {
   const TLanguagePack pack({ZENTRIX_RESOURCES});
   EXPECT_EQ(pack.AvailableLanguages(), (std::vector<std::string>{"cs", "en", "zh"}));
   for (const std::string& code : pack.AvailableLanguages()) {
-    const TTexts texts = pack.Load(code);
+    const TLanguageLoad load = pack.Load(code);
+    EXPECT_EQ(load.Code, code);
+    EXPECT_TRUE(load.Problems.empty()) << code << ": " << load.Problems.front();
     // Every language names the bar's menu entries.
-    EXPECT_EQ(texts.count("Twnd_zentrix_Main.acExit.Caption"), 1u) << code;
+    EXPECT_EQ(load.Texts.count("Twnd_zentrix_Main.acExit.Caption"), 1u) << code;
   }
 }
 

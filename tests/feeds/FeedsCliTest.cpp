@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "feeds/WebUpdate.h"
+#include "support/PngBytes.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"
@@ -25,12 +26,12 @@ protected:
     FServer.Route("/free/v1/search.ashx?key=k&query=New+York&format=tab",
                   TTestReply::Ok("#c\nNew York\tUSA\tNew York\t40.714\t-74.006\t8107916\thttp://w/ny\n"));
     FServer.Route("/free/v1/weather.ashx?key=k&q=New+York&format=csv&num_of_days=5",
-                  TTestReply::Ok("1:15 PM,18,113," + FServer.Url("/img/sun.png") +
+                  TTestReply::Ok("1:15 PM,18,113," + FServer.Url("/img/wsymbol_0001_sunny.png") +
                                  ",Sunny,9,15,250,NNE,0.0,55,10,1016,0\n"
-                                 "2013-03-20,20,68,10,50,8,13,200,SSW,119," + FServer.Url("/img/cloud.png") +
+                                 "2013-03-20,20,68,10,50,8,13,200,SSW,119," + FServer.Url("/img/wsymbol_0003_white_cloud.png") +
                                  ",Cloudy,0.4\n"));
-    FServer.Route("/img/sun.png", TTestReply::Ok("SUN", "image/png"));
-    FServer.Route("/img/cloud.png", TTestReply::Ok("CLOUD", "image/png"));
+    FServer.Route("/img/wsymbol_0001_sunny.png", TTestReply::Ok(FSun, "image/png"));
+    FServer.Route("/img/wsymbol_0003_white_cloud.png", TTestReply::Ok(FCloud, "image/png"));
     FServer.Route("/free/v1/weather.ashx?key=k&q=Nowhere&format=csv&num_of_days=5",
                   TTestReply::Ok("<?xml version=\"1.0\"?><data><error><msg>No matching location</msg></error></data>"));
     const std::string zentrix = "<META NAME=\"" + std::string(kProductNameTag) + "\" CONTENT=\"Zentrix\">\n";
@@ -38,6 +39,8 @@ protected:
                   TTestReply::Ok(zentrix + "<META NAME=\"" + std::string(kVersionTag) + "\" CONTENT=\"1.10.0.0\">\n"));
   }
 
+  const std::string FSun = PngBytes(4, 4);
+  const std::string FCloud = PngBytes(6, 6);
   TTestHttpServer FServer;
 };
 
@@ -71,16 +74,16 @@ TEST_F(FeedsCliTest, Commands) {
        ""},
       {"RssNotAFeed", {"rss", "http://@/page.html"}, 1, {}, "This URL is not valid RSS feed."},
       {"WeatherSearch",
-       {"weather", "search", "New York", "--host", "@", "--key", "k"},
+       {"weather", "search", "New York", "--host", "http://@", "--key", "k"},
        0,
        {"New York\tNew York\tUSA\t40.714\t-74.006\t8107916\thttp://w/ny\n"},
        ""},
       {"WeatherGet",
-       {"weather", "get", "New York", "--host", "@", "--key", "k"},
+       {"weather", "get", "New York", "--host", "http://@", "--key", "k"},
        0,
        {"Condition: Clear/Sunny\n", "Temperature: 18 C\n", "Wind: 15 km/h NNE\n", "2013-03-20  20/10 C", "Cloudy"},
        ""},
-      {"WeatherError", {"weather", "get", "Nowhere", "--host=@", "--key=k"}, 1, {}, "No matching location"},
+      {"WeatherError", {"weather", "get", "Nowhere", "--host=http://@", "--key=k"}, 1, {}, "No matching location"},
       {"UpdateAvailable", {"update-check", "@/webupdate.html", "--current", "1.9.0.0"}, 0,
        {"update available: 1.10.0.0\n"}, ""},
       {"NoUpdate", {"update-check", "http://@/webupdate.html", "--current", "1.10"}, 0,
@@ -107,11 +110,11 @@ TEST_F(FeedsCliTest, Commands) {
 
 TEST_F(FeedsCliTest, WeatherIconsGoToTheGivenFolder) {
   TTempDir dir;
-  const TProcessResult r = RunCli({"weather", "get", "New York", "--host", FServer.HostPort(), "--key", "k",
+  const TProcessResult r = RunCli({"weather", "get", "New York", "--host", FServer.Url(""), "--key", "k",
                                    "--icons", dir.Path().string()});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(TTempDir::Read(dir.Path() / "sun.png"), "SUN");
-  EXPECT_EQ(TTempDir::Read(dir.Path() / "cloud.png"), "CLOUD");
+  EXPECT_EQ(TTempDir::Read(dir.Path() / "wsymbol_0001_sunny.png"), FSun);
+  EXPECT_EQ(TTempDir::Read(dir.Path() / "wsymbol_0003_white_cloud.png"), FCloud);
 }
 
 }  // namespace

@@ -329,5 +329,44 @@ TEST(LoadRSSFeedTest, FromLoopbackServer) {
   EXPECT_TRUE(data.Title.empty());
 }
 
+// Shapes a hostile or broken server sends: a body over the cap is refused unread, while large
+// but well-formed feeds still load.
+TEST(LoadRSSFeedTest, HostileShapes) {
+  test::TTestHttpServer server;
+  std::string manyItems;
+  const std::string whole = kTitleLink + "<description>d</description>";
+  for (int i = 0; i < 100000; ++i) manyItems += Item("<title>t</title><link>l</link><description>d</description>");
+  std::string nestedTables;
+  for (int i = 0; i < 100000; ++i) nestedTables += "&lt;table&gt;&lt;tr&gt;&lt;td&gt;";
+  std::string nestedElements;
+  for (int i = 0; i < 100000; ++i) nestedElements += "<table>";
+  for (int i = 0; i < 100000; ++i) nestedElements += "</table>";
+  const std::string small = Feed("", Item(whole));
+  // A whole, valid feed one byte over the cap: any part of it would parse.
+  const std::string overCap = Feed("<!--" + std::string(kRSSFeedMaxBytes + 1 - small.size() - 7, ' ') + "-->",
+                                   Item(whole));
+  ASSERT_EQ(overCap.size(), kRSSFeedMaxBytes + 1);
+  struct THostileCase {
+    const char* Name;
+    test::TTestReply Reply;
+    bool Ok;
+    std::size_t Items;
+  };
+  const THostileCase cases[] = {
+      {"HundredThousandItems", test::TTestReply::Ok(Feed("", manyItems)), true, 100000},
+      {"NestedTablesInText",
+       test::TTestReply::Ok(Feed("", Item(kTitleLink + "<description>" + nestedTables + "</description>"))), true, 1},
+      {"NestedElements", test::TTestReply::Ok(Feed("", Item(whole + nestedElements))), true, 1},
+      {"ValidFeedOverTheCap", test::TTestReply::Ok(overCap), false, 0},
+      {"MarkupOverTheCap", test::TTestReply::Repeated("<a>", kRSSFeedMaxBytes + 3), false, 0},
+  };
+  for (const THostileCase& c : cases) {
+    server.Route("/feed.xml", c.Reply);
+    TRSSData data;
+    EXPECT_EQ(LoadRSSFeed(server.Url("/feed.xml"), data), c.Ok) << c.Name;
+    EXPECT_EQ(data.Items.size(), c.Items) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace zentrix

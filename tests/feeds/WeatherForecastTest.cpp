@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "feeds/Valtri_WeatherForecast.h"
+#include "feeds/WeatherSymbols.h"
+#include "support/PngBytes.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"
 
@@ -60,9 +62,9 @@ const char* const kTarget = "/free/v1/weather.ashx?key=k123&q=London&format=csv&
 class GetWeatherTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    FService.Host = FServer.HostPort();
-    FServer.Route("/img/wsymbol_0001_sunny.png", TTestReply::Ok("PNG-sunny", "image/png"));
-    FServer.Route("/img/wsymbol_0002_cloudy.png", TTestReply::Ok("PNG-cloudy", "image/png"));
+    FService.Host = FServer.Url("");
+    FServer.Route("/img/wsymbol_0001_sunny.png", TTestReply::Ok(FSunny, "image/png"));
+    FServer.Route("/img/wsymbol_0002_cloudy.png", TTestReply::Ok(test::PngBytes(3, 2), "image/png"));
   }
 
   std::string Icon(const std::string& name) const { return FServer.Url("/img/" + name); }
@@ -83,6 +85,7 @@ protected:
     return GetWeather("k123", "London", icons, folder, FCurrent, FForecast, FService, FClock);
   }
 
+  const std::string FSunny = test::PngBytes(4, 4);
   test::TTestHttpServer FServer;
   test::TTempDir FDir;
   TWeatherService FService;
@@ -119,7 +122,7 @@ TEST_F(GetWeatherTest, IconsFetchedOnlyWhenMissing) {
   const std::string folder = FDir.Path().string() + "/";
   FDir.Write("wsymbol_0002_cloudy.png", "already here");
   ASSERT_TRUE(Get(true, folder));
-  EXPECT_EQ(test::TTempDir::Read(folder + "wsymbol_0001_sunny.png"), "PNG-sunny");
+  EXPECT_EQ(test::TTempDir::Read(folder + "wsymbol_0001_sunny.png"), FSunny);
   EXPECT_EQ(test::TTempDir::Read(folder + "wsymbol_0002_cloudy.png"), "already here");
   EXPECT_EQ(FServer.RequestCount("/img/wsymbol_0001_sunny.png"), 1);
   EXPECT_EQ(FServer.RequestCount("/img/wsymbol_0002_cloudy.png"), 0);
@@ -139,18 +142,96 @@ TEST_F(GetWeatherTest, UnsafeIconNamesAreNotWritten) {
                              {"Backslash", FServer.Url("/img/..\\escape.png")},
                              {"Empty", ""}};
   for (const TIconCase& c : cases) {
-    const std::string answer =
-        "1:15 PM,18,113," + c.Url + ",Sunny,9,15,250,WSW,0.0,55,10,1016,0\n" + DayLine("2013-03-20", "x.png");
+    const std::string answer = "1:15 PM,18,113," + c.Url + ",Sunny,9,15,250,WSW,0.0,55,10,1016,0\n" +
+                               DayLine("2013-03-20", "wsymbol_0099_missing.png");
     FServer.Route(kTarget, TTestReply::Ok(answer));
     const std::size_t before = FServer.Requests().size();
     ASSERT_TRUE(Get(true, FDir.Path().string())) << c.Name;
     EXPECT_TRUE(FCurrent._imagefile.empty()) << c.Name;
-    // Only the answer and the day's own icon (x.png, answered by a 404 page) were asked for.
+    // Only the answer and the day's own icon (answered by a 404 page) were asked for.
     EXPECT_EQ(FServer.Requests().size(), before + 2) << c.Name;
   }
-  // Nothing landed: not the unsafe names, and not the 404 page as x.png.
+  // Nothing landed: not the unsafe names, and not the 404 page as the day's icon.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir.Path()), {}), 0);
   EXPECT_FALSE(std::filesystem::exists(FDir.Path().parent_path() / "escape.png"));
+}
+
+// The service chooses the icons' names and bytes: only PNG pictures named like the icon pack's
+// symbols may land in the folder.
+TEST_F(GetWeatherTest, HostileIconsAreNotWritten) {
+  struct THostileIconCase {
+    const char* Name;
+    const char* File;
+    std::string Body;
+  };
+  const std::string png = test::PngBytes(4, 4);
+  std::string badCrc = png;
+  badCrc[30] = static_cast<char>(badCrc[30] ^ 1);
+  const std::string huge = test::PngBytes(kMaxSymbolSide + 1, 1);
+  const THostileIconCase cases[] = {
+      {"ShellStartFile", ".bashrc", png},
+      {"LanguageFile", "Zentrix.de.lng", png},
+      {"SettingsFile", "Zentrix.ini", png},
+      {"SymbolNameWithOtherEnding", "wsymbol_0001_sunny.png.lng", png},
+      {"UpperCaseSymbolName", "WSYMBOL_0001_SUNNY.PNG", png},
+      {"ScriptAsSymbol", "wsymbol_0001_sunny.png", "#!/bin/sh\nrm -rf ~\n"},
+      {"HtmlAsSymbol", "wsymbol_0001_sunny.png", "<html><body>Not Found</body></html>"},
+      {"CutPicture", "wsymbol_0001_sunny.png", png.substr(0, png.size() - 12)},
+      {"DamagedPicture", "wsymbol_0001_sunny.png", badCrc},
+      {"PictureTooWide", "wsymbol_0001_sunny.png", huge},
+      {"PictureOverTheCap", "wsymbol_0001_sunny.png", png + std::string(kMaxSymbolBytes, '\0')},
+  };
+  for (const THostileIconCase& c : cases) {
+    FServer.Route(std::string("/evil/") + c.File, TTestReply::Ok(c.Body, "image/png"));
+    FServer.Route(kTarget, TTestReply::Ok("1:15 PM,18,113," + FServer.Url(std::string("/evil/") + c.File) +
+                                          ",Sunny,9,15,250,WSW,0.0,55,10,1016,0\n"));
+    ASSERT_TRUE(Get(true, FDir.Path().string())) << c.Name;
+    EXPECT_FALSE(std::filesystem::exists(FDir.Path() / c.File)) << c.Name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir.Path()), {}), 0);
+}
+
+// Every request carries the key: a host given without a scheme is asked over HTTPS.
+TEST_F(GetWeatherTest, KeyedServiceIsAskedOverHttps) {
+  test::TTempDir tlsDir;
+  test::TTestTlsServer tls(test::TTestTlsServer::tcGood, tlsDir.Path().string());
+  ASSERT_TRUE(tls.Started()) << tls.Log();
+  FService.Host = "127.0.0.1:" + std::to_string(tls.Port());
+  FService.Http.CaFile = tls.CertificateFile();
+  FService.Http.TotalTimeoutMs = 10000;
+  // The TLS server answers every request with its HTML status page: no weather, but its text
+  // shows that the request went through TLS.
+  EXPECT_FALSE(Get(false, FDir.Path().string()));
+  EXPECT_FALSE(WeatherLastError().empty());
+}
+
+// A body cut at the cap is a failed fetch; a whole answer keeps its fields short.
+TEST_F(GetWeatherTest, OversizedAnswersAndFields) {
+  struct TSizeCase {
+    const char* Name;
+    std::size_t DescBytes;
+    bool Ok;
+  };
+  const TSizeCase cases[] = {
+      {"LongLineUnderTheCap", kWeatherAnswerMaxBytes - 4096, true},
+      {"LineOverTheCap", kWeatherAnswerMaxBytes + 1, false},
+  };
+  for (const TSizeCase& c : cases) {
+    // Multi-byte characters, so that a cut must keep to character boundaries.
+    std::string desc;
+    while (desc.size() + 3 <= c.DescBytes) desc += "\xE2\x98\x80";
+    FServer.Route(kTarget, TTestReply::Ok("1:15 PM,18,113,," + desc + "\n" + DayLine("2013-03-20")));
+    EXPECT_EQ(Get(false, FDir.Path().string()), c.Ok) << c.Name;
+    if (c.Ok) {
+      EXPECT_LE(FCurrent.weatherDesc.size(), kMaxWeatherFieldBytes) << c.Name;
+      EXPECT_EQ(FCurrent.weatherDesc, desc.substr(0, FCurrent.weatherDesc.size())) << c.Name;
+      EXPECT_EQ(FCurrent.weatherDesc.size() % 3, 0u) << c.Name;
+      EXPECT_EQ(FForecast[0].date, "2013-03-20") << c.Name;
+    } else {
+      EXPECT_NE(WeatherLastError().find("larger than"), std::string::npos) << c.Name;
+      EXPECT_TRUE(FCurrent.weatherDesc.empty()) << c.Name;
+    }
+  }
 }
 
 struct TBadAnswerCase {
@@ -266,6 +347,16 @@ TEST_F(SearchLocationsTest, Answers) {
       EXPECT_EQ(locations[1].WeatherForecastURL, "http://w/york");
     }
   }
+}
+
+TEST_F(SearchLocationsTest, AnswerOverTheCapIsNotParsed) {
+  std::string answer;
+  while (answer.size() <= kWeatherAnswerMaxBytes) answer += "York\tUnited Kingdom\tYork\t53.967\t-1.083\t1\tu\n";
+  FServer.Route(kSearchTarget, TTestReply::Ok(answer));
+  TWeatherLocations locations;
+  EXPECT_FALSE(SearchLocations("k123", "New York", locations, FService));
+  EXPECT_TRUE(locations.empty());
+  EXPECT_NE(WeatherLastError().find("larger than"), std::string::npos);
 }
 
 TEST_F(SearchLocationsTest, LatitudeNotANumberRaises) {

@@ -28,8 +28,10 @@ TEST(BuiltIconPackTest, HoldsDecodableSymbolsAndUnpacks) {
     EXPECT_EQ(image.size(), QSize(64, 64)) << file.toStdString();
     EXPECT_TRUE(image.hasAlphaChannel()) << file.toStdString();
   }
-  // A second start finds the sunny symbol and leaves the pack closed.
-  EXPECT_FALSE(ExtractIconPack(ZENTRIX_ICON_PACK, data.Path()).Opened);
+  // A second start finds every symbol and writes nothing.
+  const TIconPackResult again = ExtractIconPack(ZENTRIX_ICON_PACK, data.Path());
+  EXPECT_EQ(again.Extracted, 0);
+  EXPECT_EQ(again.Kept, result.Extracted);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(LocalizationControllerTest, ReplacesCaptionsHintsAndTexts) {
   EXPECT_EQ(late.Exit->text(), QStringLiteral("Exit"));
 }
 
-TEST_F(LocalizationControllerTest, UnknownLanguageFallsBackBrokenFileChangesNothing) {
+TEST_F(LocalizationControllerTest, UnknownLanguageAndUnusableFileFallBackToEnglish) {
   TWindow w;
   TLocalizationController controller(TLanguagePack({FDir.Path()}), FTexts);
   controller.AddWindow(&w.Form);
@@ -126,12 +126,30 @@ TEST_F(LocalizationControllerTest, UnknownLanguageFallsBackBrokenFileChangesNoth
   EXPECT_EQ(controller.Language(), QStringLiteral("en"));
   EXPECT_EQ(w.Exit->text(), QStringLiteral("Exit"));
 
-  QSignalSpy changed(&controller, &TLocalizationController::LanguageChanged);
-  EXPECT_FALSE(controller.SetLanguage(QStringLiteral("xx")));
-  EXPECT_TRUE(controller.LastError().contains(QStringLiteral("line 1")));
-  EXPECT_EQ(controller.Language(), QStringLiteral("en"));
-  EXPECT_EQ(w.Exit->text(), QStringLiteral("Exit"));
-  EXPECT_EQ(changed.count(), 0);
+  // The first language chosen at start is a file that gives nothing: English, not the
+  // built-in captions, and a language for the day names.
+  TWindow fresh;
+  TInterfaceTexts texts;
+  TLocalizationController atStart(TLanguagePack({FDir.Path()}), texts);
+  atStart.AddWindow(&fresh.Form);
+  EXPECT_FALSE(atStart.SetLanguage(QStringLiteral("xx")));
+  EXPECT_TRUE(atStart.LastError().contains(QStringLiteral("Zentrix.xx.lng line 1")));
+  EXPECT_EQ(atStart.Language(), QStringLiteral("en"));
+  EXPECT_EQ(fresh.Exit->text(), QStringLiteral("Exit"));
+  EXPECT_EQ(texts.Get("lc_Day", "?"), "Day");
+}
+
+// A Czech file with one bad line still gives Czech.
+TEST_F(LocalizationControllerTest, DamagedFileKeepsItsGoodLines) {
+  FDir.Write("Zentrix.cs.lng", "Twnd_zentrix_Main.acExit.Caption=Konec\nlc_Day=Den \xFF\nlc_Information=Informace\n");
+  TWindow w;
+  TLocalizationController controller(TLanguagePack({FDir.Path()}), FTexts);
+  controller.AddWindow(&w.Form);
+  EXPECT_FALSE(controller.SetLanguage(QStringLiteral("cs")));
+  EXPECT_EQ(controller.Language(), QStringLiteral("cs"));
+  EXPECT_EQ(w.Exit->text(), QStringLiteral("Konec"));
+  EXPECT_EQ(FTexts.Get("lc_Information", "?"), "Informace");
+  EXPECT_TRUE(controller.LastError().contains(QStringLiteral("Zentrix.cs.lng line 2")));
 }
 
 TEST_F(LocalizationControllerTest, LanguageFromTheLocale) {

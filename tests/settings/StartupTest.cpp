@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "settings/Startup.h"
+#include "support/PngBytes.h"
 #include "support/TempDir.h"
 
 namespace zentrix {
@@ -27,10 +28,11 @@ protected:
     FProgram.Write("Zentrix.en.dat", kNames);
     zipFile zip = zipOpen64((FProgram.Path() / "Zentrix.iml").c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
+    const std::string picture = test::PngBytes(2, 2);
     for (const char* name : {"wsymbol_0001_sunny.png", "wsymbol_0003_white_cloud.png"}) {
       zip_fileinfo info{};
       ASSERT_EQ(zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
-      ASSERT_EQ(zipWriteInFileInZip(zip, name, 5), ZIP_OK);
+      ASSERT_EQ(zipWriteInFileInZip(zip, picture.data(), static_cast<unsigned>(picture.size())), ZIP_OK);
       ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
@@ -72,7 +74,13 @@ TEST_F(StartupTest, LaterStartsKeepWhatIsThere) {
   const TStartupFiles files = Start(FElsewhere.Path());
   EXPECT_EQ(files.Names, std::vector<std::string>{"1=Edited by the user"});
   EXPECT_FALSE(files.IconPack.Opened);
-  EXPECT_FALSE(fs::exists(data / "wsymbol_0003_white_cloud.png"));  // the sunny symbol is there
+
+  // With the pack again, the symbol that went missing comes back and the rest stays.
+  const TStartupFiles again = Start(FProgram.Path());
+  EXPECT_EQ(again.Names, std::vector<std::string>{"1=Edited by the user"});
+  EXPECT_EQ(again.IconPack.Extracted, 1);
+  EXPECT_EQ(again.IconPack.Kept, 1);
+  EXPECT_TRUE(fs::exists(data / "wsymbol_0003_white_cloud.png"));
 }
 
 TEST_F(StartupTest, StartWithoutShippedFilesShowsTheFallback) {

@@ -24,7 +24,7 @@ namespace zentrix::test {
 // The base of every window test: the XDG folders in a fresh temporary folder for each test, a
 // watchdog that fails the test on any modal dialog it did not expect (and closes that dialog, so
 // the test goes on instead of hanging), and preset answers for message boxes and file dialogs.
-// Run on the offscreen platform (tests/gui/GuiMain.cpp sets it).
+// Run on the offscreen platform (tests/support/GuiMain.cpp sets it).
 class TGuiTest : public ::testing::Test {
 protected:
   void SetUp() override;

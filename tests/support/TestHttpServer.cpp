@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,12 @@ TTestReply TTestReply::Large(std::uint64_t bytes, bool withLength) {
   r.Kind = rkGenerated;
   r.GeneratedBytes = bytes;
   r.GeneratedWithLength = withLength;
+  return r;
+}
+
+TTestReply TTestReply::Repeated(std::string filler, std::uint64_t bytes) {
+  TTestReply r = Large(bytes, true);
+  r.Filler = std::move(filler);
   return r;
 }
 
@@ -221,7 +228,9 @@ void TTestHttpServer::Handle(int client) {
   head += "Connection: close\r\n\r\n";
   if (SendAll(client, head)) {
     if (reply.Kind == TTestReply::rkGenerated) {
-      const std::string chunk(65536, 'x');
+      std::string chunk;
+      while (chunk.size() < 65536) chunk += reply.Filler.empty() ? std::string("x") : reply.Filler;
+      chunk.resize(chunk.size() - chunk.size() % std::max<std::size_t>(reply.Filler.size(), 1));
       for (std::uint64_t left = reply.GeneratedBytes; left > 0;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
         if (!SendAll(client, chunk.data(), n)) break;

@@ -17,7 +17,7 @@ struct TTestReply {
     rkNoLength,   // no Content-Length: the body ends when the connection closes
     rkShort,      // announces AnnouncedLength but sends only Body, then closes
     rkSilent,     // reads the request and never answers (until the server stops)
-    rkGenerated,  // GeneratedBytes of filler, streamed, with or without Content-Length
+    rkGenerated,  // GeneratedBytes of Filler repeated, streamed, with or without Content-Length
   };
   TKind Kind = rkLength;
   int Status = 200;
@@ -27,6 +27,7 @@ struct TTestReply {
   std::uint64_t AnnouncedLength = 0;
   std::uint64_t GeneratedBytes = 0;
   bool GeneratedWithLength = true;
+  std::string Filler = "x";
 
   static TTestReply Ok(std::string body, std::string contentType = "text/plain");
   static TTestReply NoLength(std::string body);
@@ -35,6 +36,8 @@ struct TTestReply {
   static TTestReply Redirect(const std::string& location, int status = 302);
   static TTestReply Silent();
   static TTestReply Large(std::uint64_t bytes, bool withLength);
+  // bytes of a hostile shape, such as "<a>" over and over, with Content-Length.
+  static TTestReply Repeated(std::string filler, std::uint64_t bytes);
 };
 
 // An HTTP server on 127.0.0.1 with an ephemeral port, served by one thread of this process:

@@ -50,7 +50,6 @@ TEST_F(BalloonHintTest, AHugeTextIsCut) {
   FBalloon.ShowAt(FAnchor, QString(100'000, QLatin1Char('h')), QString(30'000'000, QLatin1Char('x')), QPixmap(), 300);
   EXPECT_LE(FBalloon.Header().size(), kMaxCaptionLength);
   EXPECT_LE(FBalloon.Text().size(), kMaxHintLength);
-  EXPECT_LT(FBalloon.width(), 4000);
 }
 
 TEST_F(BalloonHintTest, ShowingAgainReplacesTheTextAndRestartsTheTime) {

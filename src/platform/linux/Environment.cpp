@@ -1,8 +1,10 @@
 #include "platform/Environment.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace zentrix::platform {
@@ -22,6 +24,26 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
   return std::filesystem::path(home) / fallback;
 }
 
+// A folder only this user can use: a real folder, not a link, ours, and no one else may write
+// in it (and so plant a socket there or take its place).
+bool IsPrivateFolder(const std::filesystem::path& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A fresh folder of our own under base, the same one for the whole run.
+std::filesystem::path MadePrivateFolder(const std::filesystem::path& base, const std::string& prefix) {
+  static std::mutex mutex;
+  static std::filesystem::path made;
+  std::lock_guard lock(mutex);
+  if (!made.empty() && made.parent_path() == base && IsPrivateFolder(made)) return made;
+  std::string name = (base / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr) return {};
+  made = name;
+  return made;
+}
+
 }  // namespace
 
 std::filesystem::path ProgramPath() {
@@ -37,12 +59,14 @@ std::filesystem::path UserRuntimeFolder() {
   const std::string value = Env("XDG_RUNTIME_DIR");
   if (!value.empty() && value.front() == '/') return value;
   std::error_code ec;
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path(ec) / ("zentrix-runtime-" + std::to_string(::getuid()));
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
   if (ec) return {};
-  std::filesystem::create_directory(folder, ec);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-  return folder;
+  // The shared temporary folder: anyone may have made this name first.
+  const std::string name = "zentrix-runtime-" + std::to_string(::getuid());
+  const std::filesystem::path folder = temp / name;
+  ::mkdir(folder.c_str(), 0700);
+  if (IsPrivateFolder(folder)) return folder;
+  return MadePrivateFolder(temp, name);
 }
 
 std::string UserLocaleName() {

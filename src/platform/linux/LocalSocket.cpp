@@ -24,6 +24,14 @@ bool AddressOf(const std::filesystem::path& path, sockaddr_un& address) {
   return true;
 }
 
+// True when the process at the other end of a connected socket runs as this user.
+bool PeerIsThisUser(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer &&
+         peer.uid == ::geteuid();
+}
+
 }  // namespace
 
 TLocalListener::~TLocalListener() { Close(); }
@@ -50,7 +58,11 @@ bool TLocalListener::Listen(const std::filesystem::path& path) {
 
 int TLocalListener::Accept() const {
   if (FFd < 0) return -1;
-  return ::accept4(FFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  for (;;) {
+    const int fd = ::accept4(FFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0 || PeerIsThisUser(fd)) return fd;
+    ::close(fd);  // another user's process: the socket's rights should have kept it out
+  }
 }
 
 void TLocalListener::Close() {
@@ -75,6 +87,11 @@ bool SendToLocalListener(const std::filesystem::path& path, std::string_view byt
       return false;
     }
     ::usleep(10000);
+  }
+  // Whoever listens gets our command line: only a process of our own.
+  if (!PeerIsThisUser(fd)) {
+    ::close(fd);
+    return false;
   }
   bool sent = true;
   while (!bytes.empty()) {
