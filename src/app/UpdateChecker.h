@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/UpdateSchedule.h"
+#include "feeds/UpdateSchedule.h"
 #include "gui/BackgroundRunner.h"
 
 namespace zentrix {

@@ -13,7 +13,7 @@
 #include "settings/WindowPlacement.h"
 #include "gui/QtHelpers.h"
 #include "gui/X11Connection.h"
-#include "tools/ToolWindowGeometry.h"
+#include "bar/ToolWindowGeometry.h"
 
 namespace zentrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/UpdateSchedule.h"
+#include "feeds/UpdateSchedule.h"
 
 namespace zentrix {
 

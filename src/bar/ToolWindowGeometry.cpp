@@ -1,4 +1,4 @@
-#include "tools/ToolWindowGeometry.h"
+#include "bar/ToolWindowGeometry.h"
 
 #include <cstdlib>
 

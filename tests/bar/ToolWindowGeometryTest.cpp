@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ToolWindowGeometry.h"
+#include "bar/ToolWindowGeometry.h"
 
 namespace zentrix {
 
