@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "gui/MessageBoxes.h"
+#include "gui/PlainText.h"
 #include "gui/QtHelpers.h"
 #include "app/ProductPage.h"
 #include "core/DayNames.h"
@@ -156,6 +157,7 @@ Tdlg_zentrix_Prefs::Tdlg_zentrix_Prefs(const TPrefsContext& context, QWidget* pa
   buttons->setContentsMargins(8, 0, 8, 0);
   lCR = new QLabel(Q(FContext.Version.Copyright), this);
   lCR->setObjectName(QStringLiteral("lCR"));
+  lCR->setTextFormat(Qt::PlainText);
   QPalette grey = lCR->palette();
   grey.setColor(QPalette::WindowText, Qt::gray);
   lCR->setPalette(grey);
@@ -212,6 +214,7 @@ void Tdlg_zentrix_Prefs::BuildLeftPanel() {
 
   lTitle = new QLabel(Q(FContext.Version.CompanyName + " " + FContext.Version.ProductName), panel);
   lTitle->setObjectName(QStringLiteral("lTitle"));
+  lTitle->setTextFormat(Qt::PlainText);
   lTitle->setAlignment(Qt::AlignCenter);
   lTitle->setWordWrap(true);
   QFont bold = lTitle->font();
@@ -428,8 +431,8 @@ void Tdlg_zentrix_Prefs::SyncCaptions() {
   if (cb->Current() >= 0) GroupHeader->SetText(cb->Button(cb->Current())->text());
   cbLoc->lineEdit()->setPlaceholderText(cbLoc->toolTip());
   const TClock& clock = FContext.Clock ? *FContext.Clock : SystemClock();
-  lToday->setText(
-      QStringLiteral("%1: %2").arg(Q(Texts().Get("lc_Today", "Today"))).arg(DayIndex(clock.NowLocal())));
+  SetPlainText(lToday,
+               QStringLiteral("%1: %2").arg(Q(Texts().Get("lc_Today", "Today"))).arg(DayIndex(clock.NowLocal())));
   cbRFC->SetCustomCaption(Q(Texts().Get("lc_CustomColour", "Custom...")));
 }
 

@@ -195,6 +195,19 @@ TEST_F(PrefsDialogTest, CreationShowsTitleCopyrightAndTodaysDayNumber) {
   });
 }
 
+// Texts of a language file reach the labels as written, never as HTML.
+TEST_F(PrefsDialogTest, LabelsShowTextFromFilesAsWritten) {
+  TInterfaceTexts texts;
+  texts.Apply({{"lc_Today", "<h1 style=\"color:red\">Dnes</h1>"}});
+  FContext.Texts = &texts;
+  TPrefsValues values;
+  Show(values, [](Tdlg_zentrix_Prefs& d) {
+    for (const QLabel* label : {d.lToday, d.lTitle, d.lCR}) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(d.lToday->text(), QStringLiteral("<h1 style=\"color:red\">Dnes</h1>: 61"));
+    d.reject();
+  });
+}
+
 TEST_F(PrefsDialogTest, TheChosenPageAndItsCaptionInTheHeader) {
   for (int page : {0, 3, 5, 9, -1}) {
     TPrefsValues values;
