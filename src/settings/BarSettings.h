@@ -96,7 +96,6 @@ struct TRestoreReport {
     std::string Text;  // as the file has it
   };
   std::vector<TUnread> Values;  // values that cannot be read in their kinds
-  bool Clean() const { return FileError.empty() && Values.empty(); }
 };
 
 // Reads the bar's keys into settings; keys missing from the file keep the values settings holds.

@@ -19,25 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(WriteFileAtomicTest, ReplacesWholeAndLeavesNoTemporaryFile) {
   test::TTempDir dir;
   const fs::path file = dir.Write("Zentrix.ini", "old content\n");
   WriteFileAtomic(file, "[主要]\nBL=真的\n");
   EXPECT_EQ(test::TTempDir::Read(file), "[主要]\nBL=真的\n");
-  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
+  EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
 }
 
 TEST(WriteFileAtomicTest, MissingFolderRaisesAndWritesNothing) {
   test::TTempDir dir;
   EXPECT_THROW(WriteFileAtomic(dir.Path() / "absent" / "Zentrix.ini", "x"), EFileError);
-  EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+  EXPECT_TRUE(test::FolderEntries(dir.Path()).empty());
 }
 
 // A write that fails half-way (here: the file-size limit is hit, as on a full disk) must leave
@@ -64,7 +57,7 @@ TEST(WriteFileAtomicTest, FailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed write was reported as success";
   EXPECT_EQ(test::TTempDir::Read(file), old);
-  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
+  EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
 }
 
 TEST(CopyFileContentsTest, CopiesBytesOrReportsFailure) {
@@ -111,8 +104,8 @@ TEST(WriteFileAtomicTest, WritesThroughSymbolicLinksAndKeepsTheMode) {
     EXPECT_EQ(test::TTempDir::Read(real), content);
     EXPECT_EQ(Mode(real), fs::perms::owner_read | fs::perms::owner_write) << "a private file stays private";
   }
-  EXPECT_EQ(FolderEntries(dir.Path() / "data"), std::vector<std::string>{"Zentrix.ini"});
-  EXPECT_EQ(FolderEntries(dir.Path() / "dotfiles"), std::vector<std::string>{"Zentrix.ini"});
+  EXPECT_EQ(test::FolderEntries(dir.Path() / "data"), std::vector<std::string>{"Zentrix.ini"});
+  EXPECT_EQ(test::FolderEntries(dir.Path() / "dotfiles"), std::vector<std::string>{"Zentrix.ini"});
 
   // Other modes are kept as they are; a new file is an ordinary user file.
   const fs::path shared = dir.Write("shared.ini", "x");
@@ -162,7 +155,7 @@ TEST(FifoTest, OnlyRegularFilesAreOpened) {
   // Nor is a FIFO replaced by a write.
   EXPECT_THROW(WriteFileAtomic(fifo, "x"), EFileError);
   EXPECT_TRUE(fs::is_fifo(fifo));
-  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
+  EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
 }
 
 TEST(WriteFileAtomicTest, StaleTemporaryFilesOfTheTargetAreRemoved) {
@@ -185,7 +178,7 @@ TEST(WriteFileAtomicTest, StaleTemporaryFilesOfTheTargetAreRemoved) {
   std::vector<std::string> expected = others;
   expected.push_back("Zentrix.ini");
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(FolderEntries(dir.Path()), expected);
+  EXPECT_EQ(test::FolderEntries(dir.Path()), expected);
   EXPECT_EQ(test::TTempDir::Read(file), "new");
 }
 
@@ -208,11 +201,11 @@ TEST(WriteFileAtomicTest, SavesKilledHalfWayLeaveNothingAfterTheNextSave) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    if (FolderEntries(dir.Path()).size() > 1) ++killedWhileWriting;
+    if (test::FolderEntries(dir.Path()).size() > 1) ++killedWhileWriting;
   }
   ASSERT_GT(killedWhileWriting, 0) << "no kill came in the middle of a save";
   WriteFileAtomic(file, "after");
-  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
+  EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
   EXPECT_EQ(test::TTempDir::Read(file), "after");
 }
 

@@ -415,7 +415,9 @@ TEST_F(BarE2ETest, HostileFilesInTheDataFolderStillLetTheBarDock) {
     } else {
       std::ofstream(SettingsFile(), std::ios::binary) << c.Settings;
     }
-    if (c.NamesFifo) ASSERT_EQ(mkfifo(NamesFilePath(folder).c_str(), 0600), 0);
+    if (c.NamesFifo) {
+      ASSERT_EQ(mkfifo(NamesFilePath(folder).c_str(), 0600), 0);
+    }
     auto bar = StartBar();
     ASSERT_TRUE(WaitDocked(c.Strut)) << "strut " << c.Strut << ", work area top " << FX->WorkAreaTop().value_or(9999);
     EXPECT_TRUE(bar->Running());

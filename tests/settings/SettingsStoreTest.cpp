@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class SettingsStoreTest : public ::testing::Test {
 protected:
   std::filesystem::path File() const { return FDir.Path() / "Zentrix.ini"; }
@@ -163,18 +156,20 @@ TEST_F(SettingsStoreTest, UnreadableFileIsNeverOverwritten) {
     const auto size = fs::is_regular_file(before) ? fs::file_size(File()) : 0;
     TSettingsStore store = Reopen();
     try {
-      store.ReadInteger("主要\WRI", 60);
+      store.ReadInteger("主要\\WRI", 60);
       ADD_FAILURE() << "read without error";
     } catch (const ESettingsError& e) {
       EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
     }
-    store.WriteInteger("主要\WRI", 1);
+    store.WriteInteger("主要\\WRI", 1);
     EXPECT_TRUE(store.Modified());
     EXPECT_THROW(store.Flush(), ESettingsError);
     EXPECT_TRUE(store.Modified()) << "the change waits for the next flush";
     EXPECT_EQ(fs::status(File()).type(), before.type());
-    if (size) EXPECT_EQ(fs::file_size(File()), size);
-    EXPECT_EQ(FolderEntries(FDir.Path()), std::vector<std::string>{"Zentrix.ini"});
+    if (size) {
+      EXPECT_EQ(fs::file_size(File()), size);
+    }
+    EXPECT_EQ(test::FolderEntries(FDir.Path()), std::vector<std::string>{"Zentrix.ini"});
   }
 }
 
