@@ -328,12 +328,9 @@ void Twnd_zentrix_Main::UpdateShortCutTexts() {
 
 void Twnd_zentrix_Main::ShowBar() {
   // The settings store's restore at the first show, then the settings are applied.
-  try {
-    RestoreBarSettings(FStore, FSettings);
-  } catch (const std::exception& e) {
-    // The bar works with what was restored up to the unreadable key.
-    ErrorBox(QString::fromUtf8(e.what()));
-  }
+  // A key that cannot be read keeps its default alone.
+  const QString restoreProblems =
+      Q(RestoreReportText(RestoreBarSettings(FStore, FSettings), FStore.FileName(), FTexts));
   FSettingsRestored = true;
   FormStorageAfterRestorePlacement();
   show();
@@ -341,6 +338,8 @@ void Twnd_zentrix_Main::ShowBar() {
   // network library, start from the event loop after it.
   FlushX11();
   QTimer::singleShot(0, this, [this] { FormShow(); });
+  // The bar is docked while the message waits for an answer.
+  if (!restoreProblems.isEmpty()) QTimer::singleShot(0, this, [restoreProblems] { ErrorBox(restoreProblems); });
 }
 
 void Twnd_zentrix_Main::FormShow() {
@@ -393,7 +392,8 @@ void Twnd_zentrix_Main::SaveBarSettingsNow() {
   placement.Bottom = g.top() + g.height();
   placement.PixelsPerInch = logicalDpiY();
   SavePlacement(FStore, kBarSection, placement);
-  FStore.Flush();
+  // A failed save is told once; the bar runs on and the next save tries again.
+  if (const auto error = FStore.TryFlush()) ErrorBox(Q(SettingsNotSavedText(*error, FTexts)));
 }
 
 bool Twnd_zentrix_Main::RegisterHotKeys() {
@@ -422,7 +422,7 @@ void Twnd_zentrix_Main::OpenToolWindow(TToolKind kind) {
 }
 
 void Twnd_zentrix_Main::acPrefsExecute() {
-  TPrefsValues values{FSettings, FNames};
+  TPrefsValues values{FSettings, FNames, FFiles.NamesError};
   TPrefsContext context;
   context.Version = FOptions.Version;
   context.Texts = &FTexts;
@@ -435,7 +435,8 @@ void Twnd_zentrix_Main::acPrefsExecute() {
   FormStorageAfterRestorePlacement();
   SaveBarSettingsNow();
   try {
-    SaveDayNames(FFiles.NamesFile, FNames);
+    // A file that was not loaded is never written: the editor had nothing of it.
+    if (FFiles.NamesError.empty()) SaveDayNames(FFiles.NamesFile, FNames);
   } catch (const std::exception& e) {
     // The names stay in use for this run; the user learns they were not kept.
     ErrorBox(QString::fromUtf8(e.what()));
@@ -519,7 +520,7 @@ void Twnd_zentrix_Main::PanelMouseMove() {
 
 void Twnd_zentrix_Main::ApplicationEventsDeactivate() {
   FToolWindows->SaveAll();
-  FStore.Flush();
+  if (const auto error = FStore.TryFlush()) ErrorBox(Q(SettingsNotSavedText(*error, FTexts)));
 }
 
 void Twnd_zentrix_Main::LangCtrlLanguageChanged() {

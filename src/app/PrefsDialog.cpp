@@ -20,6 +20,7 @@
 #include "core/DayNames.h"
 #include "core/Exceptions.h"
 #include "platform/OpenAddress.h"
+#include "settings/DataFiles.h"
 #include "widgets/BarImages.h"
 #include "widgets/CategoryButtons.h"
 #include "widgets/ColourComboBox.h"
@@ -525,7 +526,14 @@ void Tdlg_zentrix_Prefs::Fill(const TPrefsValues& values) {
   // One entry a line; the last line ends without a line break, so empty entries at the end stay.
   QStringList lines;
   for (const std::string& name : values.Names) lines << Q(name);
-  Memo->setPlainText(lines.join(QLatin1Char('\n')));
+  // A file that could not be loaded is not edited here; the empty editor says why, without the
+  // line highlight over it.
+  const bool namesLoaded = values.NamesError.empty();
+  Memo->setPlainText(namesLoaded ? lines.join(QLatin1Char('\n')) : QString());
+  Memo->setReadOnly(!namesLoaded);
+  Memo->setEnabled(namesLoaded);
+  Memo->setPlaceholderText(namesLoaded ? QString() : Q(DayNamesNotLoadedText(values.NamesError, Texts())));
+  if (!namesLoaded) Memo->setExtraSelections({});
   eRSS->setEditText(Q(s.RSS));
   cbxTicker->setChecked(s.DT);
   seRRI->setValue(s.RRI);
@@ -553,7 +561,7 @@ void Tdlg_zentrix_Prefs::Store(TPrefsValues& values) const {
   s.SE = cbxSlide->isChecked();
   s.DF = RadioIndex(rgDF);
   const QString text = Memo->toPlainText();
-  values.Names.clear();
+  if (values.NamesError.empty()) values.Names.clear();
   if (!text.isEmpty())
     for (const QString& line : text.split(QLatin1Char('\n'))) values.Names.push_back(line.toStdString());
   s.RSS = eRSS->currentText().toStdString();

@@ -42,6 +42,9 @@ inline constexpr std::array<std::string_view, 2> kPresetFeeds = {
 struct TPrefsValues {
   TBarSettings Settings;           // ShortCuts in the order of kTools
   std::vector<std::string> Names;  // the day-names list, one entry a line
+  // Why the day-names file was not loaded: the editor is then empty and read-only, and Names
+  // is given back as it came.
+  std::string NamesError;
 
   bool operator==(const TPrefsValues&) const = default;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bar/ToolTable.h"
+#include "core/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
 
 namespace zentrix {
@@ -56,11 +58,28 @@ const std::vector<TBarKey>& BarKeys();
 // The key's storage path, "主要\WRI".
 std::string BarPath(std::string_view key);
 
-// Reads the bar's keys in order into settings; keys missing from the file keep the values
-// settings holds. A value that cannot be read raises ESettingsError and stops there, so the
-// keys before it are restored and the rest keep their values.
-void RestoreBarSettings(TSettingsStore& store, TBarSettings& settings);
-// Stores every key; the caller flushes.
+// What a restore could not read. Every key it names kept the value the settings held before
+// (at the start: its default), and the file keeps its text for that key until the bar stores a
+// value of its own there.
+struct TRestoreReport {
+  std::string FileError;  // the file could not be read: no key was read
+  struct TUnread {
+    std::string Path;  // "主要\WRI"
+    std::string Text;  // as the file has it
+  };
+  std::vector<TUnread> Values;  // values that cannot be read in their kinds
+};
+
+// Reads the bar's keys into settings; keys missing from the file keep the values settings holds.
+// A value that cannot be read keeps its value alone: the keys after it are read all the same.
+TRestoreReport RestoreBarSettings(TSettingsStore& store, TBarSettings& settings);
+// The message after a restore that was not clean: why the file could not be read, or the file
+// and each key whose value could not be read. Empty for a clean one.
+std::string RestoreReportText(const TRestoreReport& report, const std::filesystem::path& file,
+                              const TInterfaceTexts& texts);
+// The message for a failed save, the error text after it.
+std::string SettingsNotSavedText(std::string_view error, const TInterfaceTexts& texts);
+// Stores every key (the store passes on only the values that changed); the caller flushes.
 void SaveBarSettings(TSettingsStore& store, const TBarSettings& settings);
 
 // "km/h" or "mph" by WSU, "°C" or "F" by TU.

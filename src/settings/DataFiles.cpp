@@ -89,16 +89,25 @@ bool SeedDayNames(const std::filesystem::path& namesFile, const std::filesystem:
   return CopyFileContents(shipped, namesFile);
 }
 
-std::vector<std::string> LoadDayNames(const std::filesystem::path& namesFile) {
+std::vector<std::string> LoadDayNames(const std::filesystem::path& namesFile, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(namesFile, ec) && !ec) return {};
   try {
     return SplitDayNames(ReadFileBytes(namesFile, kMaxNamesBytes));
-  } catch (const EFileError&) {
+  } catch (const EFileError& e) {
+    if (error) *error = e.what();
     return {};
   }
 }
 
 void SaveDayNames(const std::filesystem::path& namesFile, const std::vector<std::string>& names) {
   WriteFileAtomic(namesFile, JoinDayNames(names));
+}
+
+std::string DayNamesNotLoadedText(std::string_view error, const TInterfaceTexts& texts) {
+  return texts.Get("lc_DayNamesNotLoaded",
+                   "The day-names file was not loaded, so it cannot be edited here. It stays as it is.") +
+         "\n" + std::string(error);
 }
 
 bool IsPlainFileName(std::string_view name) {

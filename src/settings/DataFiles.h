@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/InterfaceTexts.h"
 #include "core/VersionInfo.h"
 
 namespace zentrix {
@@ -31,10 +32,14 @@ std::filesystem::path IconPackPath(const std::filesystem::path& folder);        
 // shippedFolder to it. True when namesFile exists afterwards.
 bool SeedDayNames(const std::filesystem::path& namesFile, const std::filesystem::path& shippedFolder,
                   std::string_view languageCode);
-// The lines of the file; empty when it is missing or unreadable.
-std::vector<std::string> LoadDayNames(const std::filesystem::path& namesFile);
+// The lines of the file; empty when it is missing or cannot be read (larger than 1 MiB, not a
+// regular file, no permission), and then error, when given, says why for a file that is there.
+std::vector<std::string> LoadDayNames(const std::filesystem::path& namesFile, std::string* error = nullptr);
 // Writes the lines whole or not at all; raises EFileError.
 void SaveDayNames(const std::filesystem::path& namesFile, const std::vector<std::string>& names);
+// Why the day-names editor is empty when the file is there but was not loaded (it is then never
+// written), the error text after it.
+std::string DayNamesNotLoadedText(std::string_view error, const TInterfaceTexts& texts);
 
 // The most an icon pack may inflate to in all; the shipped one holds well under 1 MiB.
 inline constexpr std::size_t kMaxIconPackBytes = 8u << 20;

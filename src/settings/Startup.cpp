@@ -12,7 +12,8 @@ TStartupFiles PrepareStartupFiles(const TVersionInfo& info, const std::filesyste
   EnsureDataFolder(files.DataFolder);
   files.SettingsFile = SettingsFilePath(files.DataFolder);
   files.NamesFile = NamesFilePath(files.DataFolder);
-  if (SeedDayNames(files.NamesFile, programFolder, languageCode)) files.Names = LoadDayNames(files.NamesFile);
+  if (SeedDayNames(files.NamesFile, programFolder, languageCode))
+    files.Names = LoadDayNames(files.NamesFile, &files.NamesError);
   files.IconPack = ExtractIconPack(IconPackPath(programFolder), files.DataFolder);
   if (!programFile.empty()) files.RunsAtStartup = platform::SetRunAtStartup(true, kApplicationTitle, programFile);
   return files;

@@ -16,6 +16,8 @@ struct TStartupFiles {
   std::filesystem::path SettingsFile;  // for the settings store
   std::filesystem::path NamesFile;     // FNamesFile
   std::vector<std::string> Names;      // FNames; empty without a day-names file
+  // Why a day-names file that is there was not loaded; such a file is never written.
+  std::string NamesError;
   TIconPackResult IconPack;
   bool RunsAtStartup = false;
 };

@@ -1,15 +1,17 @@
 // The bar's own follow-up of its dialogs and windows, in the real window on a private X server.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,10 +20,11 @@
 #include "app/GradientPanel.h"
 #include "gui/LocalizationController.h"
 #include "app/MainWindow.h"
-#include "core/VersionInfo.h"
+#include "gui/PresetAnswers.h"
 #include "core/Clock.h"
 #include "core/DateTime.h"
 #include "core/LanguagePack.h"
+#include "core/VersionInfo.h"
 #include "settings/DataFiles.h"
 #include "settings/WindowPlacement.h"
 #include "support/GuiFixture.h"
@@ -69,6 +72,13 @@ protected:
   QString DatePanel() const { return FBar->findChild<TGradientPanel*>(QStringLiteral("DatePanel"))->Caption(); }
   std::filesystem::path SettingsFile() const { return SettingsFilePath(FBar->DataFolder()); }
   std::filesystem::path NamesFile() const { return NamesFilePath(FBar->DataFolder()); }
+  // The files where the bar will look for them, before it starts.
+  std::filesystem::path BarDataFolder() const { return DataFolderPath(DataFolder(), BuildVersionInfo()); }
+  std::filesystem::path WriteBeforeStart(const char* name, const std::string& content) const {
+    std::filesystem::create_directories(BarDataFolder());
+    std::ofstream(BarDataFolder() / name, std::ios::binary) << content;
+    return BarDataFolder() / name;
+  }
 
   // 1 March of a common year: the day name on line 61, as in a leap year.
   TFixedClock FClock{EncodeDateTime(TDateParts{2027, 3, 1, 12, 0, 0, 0})};
@@ -196,6 +206,148 @@ TEST_F(BarWindowTest, ClosingTheBarDestroysTheToolWindowsItCreated) {
   const std::optional<TWindowPlacement> placement = RestorePlacement(file, ToolOf(TToolKind::tkCalendar).StoragePath);
   ASSERT_TRUE(placement.has_value());
   EXPECT_EQ(placement->Left, 60) << "the place it had when the bar closed";
+}
+
+// Values the bar cannot read take their defaults one by one; the others load, the message comes
+// when the bar is up, and the file keeps the user's text.
+TEST_F(BarWindowTest, BadValuesTakeTheirDefaultsAloneAndAreToldOnceTheBarIsUp) {
+  const std::string text =
+      "[主要]\nBL=perhaps\nWL=Oslo,NO\nTU=99999999999999\nWRI=abc\nDT=N\nEN=Konference\n"
+      "[计算器]\nNormPos=10,20,600,480\n";
+  const std::filesystem::path file = WriteBeforeStart("Zentrix.ini", text);
+  NextAnswer(QMessageBox::Ok);
+  Twnd_zentrix_Main& bar = StartBar();
+  EXPECT_TRUE(bar.isVisible());
+  EXPECT_TRUE(preset_answers::Answered().isEmpty()) << "the message came before the bar was up";
+  ASSERT_TRUE(WaitFor([] { return !preset_answers::Answered().isEmpty(); }));
+  const std::string message = preset_answers::Answered().front().toStdString();
+  for (const std::string& part : {file.string(), std::string("主要\\BL=perhaps"),
+                                  std::string("主要\\TU=99999999999999"), std::string("主要\\WRI=abc")})
+    EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+
+  EXPECT_TRUE(bar.Settings().BL);
+  EXPECT_EQ(bar.Settings().TU, 0);
+  EXPECT_EQ(bar.Settings().WRI, 60);
+  EXPECT_EQ(bar.Settings().WL, "Oslo,NO") << "keys after a bad one are read";
+  EXPECT_FALSE(bar.Settings().DT);
+  EXPECT_EQ(bar.Settings().EN, "Konference");
+
+  bar.SaveBarSettingsNow();
+  const std::string saved = FileBytes(file);
+  for (const char* line : {"\nBL=perhaps\n", "\nTU=99999999999999\n", "\nWRI=abc\n", "\nDT=N\n", "\nWL=Oslo,NO\n",
+                           "[计算器]\nNormPos=10,20,600,480\n"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " is gone:\n" << saved;
+}
+
+// Lowers the file-size limit of this process, as a full disk would refuse the next write.
+class TDiskFull {
+public:
+  TDiskFull() {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldSignal = signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{16, FOld.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~TDiskFull() { End(); }
+  void End() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    signal(SIGXFSZ, FOldSignal);
+  }
+
+private:
+  rlimit FOld{};
+  sighandler_t FOldSignal = nullptr;
+};
+
+// A settings file that cannot be read, or a save that fails: the bar runs on, says so once, and
+// saves again when it can.
+TEST_F(BarWindowTest, SettingsThatCannotBeSavedAreToldOnceAndTheBarRunsOn) {
+  for (const bool tooLarge : {true, false}) {
+    SCOPED_TRACE(tooLarge ? "file too large" : "disk full");
+    FBar.reset();
+    preset_answers::Clear();
+    std::filesystem::remove_all(BarDataFolder());
+    const std::string large = "[主要]\nEN=" + std::string(kMaxSettingsBytes, 'x') + "\n";
+    if (tooLarge) {
+      WriteBeforeStart("Zentrix.ini", large);
+      NextAnswer(QMessageBox::Ok);
+    }
+    Twnd_zentrix_Main& bar = StartBar(RegisterTwoWindows);
+    if (tooLarge) {
+      ASSERT_TRUE(WaitFor([] { return preset_answers::Answered().size() == 1; }));
+      EXPECT_TRUE(preset_answers::Answered().front().contains(QStringLiteral("too large")));
+    }
+    Action(bar, "acCalendar")->trigger();
+    TToolWindow* calendar = bar.ToolWindows().Window(TToolKind::tkCalendar);
+    ASSERT_TRUE(WaitFor([&] { return calendar->isVisible(); }));
+    const int before = static_cast<int>(preset_answers::Answered().size());
+
+    std::optional<TDiskFull> full;
+    if (!tooLarge) full.emplace();
+    NextAnswer(QMessageBox::Ok);
+    for (const int x : {40, 50}) {
+      calendar->move(x, 120);
+      ASSERT_TRUE(WaitFor([&] { return calendar->pos() == QPoint(x, 120); }));
+      bar.ApplicationEventsDeactivate();
+      bar.SaveBarSettingsNow();
+    }
+    if (full) full->End();
+    ASSERT_EQ(preset_answers::Answered().size(), before + 1) << "told once";
+    EXPECT_TRUE(preset_answers::Answered().back().contains(QStringLiteral("could not be saved")))
+        << preset_answers::Answered().back().toStdString();
+    EXPECT_TRUE(bar.isVisible());
+
+    if (tooLarge) {
+      EXPECT_EQ(std::filesystem::file_size(SettingsFile()), large.size()) << "a file not read is not written";
+    } else {
+      // With room again, the next save writes what was kept.
+      bar.ApplicationEventsDeactivate();
+      TSettingsStore file(SettingsFile());
+      const std::optional<TWindowPlacement> placement = RestorePlacement(file, ToolOf(TToolKind::tkCalendar).StoragePath);
+      ASSERT_TRUE(placement.has_value());
+      EXPECT_EQ(placement->Left, 50);
+    }
+  }
+}
+
+// Another program changes the file while the bar runs (zentrix-cli's settings set, a tool
+// window's section): the bar's next saves write only what the bar changed.
+TEST_F(BarWindowTest, ChangesMadeWhileTheBarRunsSurviveItsSaves) {
+  Twnd_zentrix_Main& bar = StartBar();
+  bar.SaveBarSettingsNow();
+  {
+    TSettingsStore cli(SettingsFile());
+    cli.WriteInteger(BarPath("WRI"), 30);
+    cli.WriteString("计算器\\NormPos", "5,6,300,200");
+    cli.Flush();
+  }
+  bar.acTickerExecute();  // the ticker off: a save with a change of the bar's own
+  bar.ApplicationEventsDeactivate();
+  TSettingsStore file(SettingsFile());
+  EXPECT_FALSE(file.ReadBoolean(BarPath("DT"), true));
+  EXPECT_EQ(file.ReadInteger(BarPath("WRI"), 0), 30);
+  EXPECT_EQ(file.ReadString("计算器\\NormPos", ""), "5,6,300,200");
+}
+
+// A day-names file over the size the bar loads: the preferences' OK leaves it as it is.
+TEST_F(BarWindowTest, ADayNamesFileThatWasNotLoadedIsNotWrittenByOk) {
+  std::string names;
+  for (int day = 1; names.size() < 1099722; ++day)
+    names += std::to_string(day % 366 + 1) + "=" + std::string(40, 'n') + "\n";
+  names.resize(1099722);
+  const std::filesystem::path file = WriteBeforeStart("Zentrix.dat", names);
+  Twnd_zentrix_Main& bar = StartBar();
+  ExpectModal([](QDialog& dialog) {
+    auto* memo = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_TRUE(memo->placeholderText().contains(QStringLiteral("too large"))) << memo->placeholderText().toStdString();
+    dialog.findChild<QAbstractButton*>(QStringLiteral("bOK"))->click();
+  });
+  bar.acPrefsExecute();
+  EXPECT_EQ(std::filesystem::file_size(file), 1099722u);
+  EXPECT_EQ(FileBytes(file), names);
 }
 
 }  // namespace

@@ -503,6 +503,38 @@ TEST_F(PrefsDialogTest, EditingLine61ChangesTheNameOf1March) {
     EXPECT_EQ(GetName(values.Names, EncodeDate(year, 3, 1), EnglishTexts()), "Test Day") << year;
 }
 
+// A day-names file that was not loaded (too large, a FIFO) is not offered for editing: the editor
+// is empty, says why, takes no typing, and OK gives the names back as they came.
+TEST_F(PrefsDialogTest, DayNamesNotLoadedAreNotEditedAndTheEditorSaysWhy) {
+  TPrefsValues values = ChangedValues();
+  values.Names.clear();
+  values.NamesError = "Cannot read \"/home/u/Zentrix.dat\": the file is too large";
+  const TPrefsValues before = values;
+  Show(values, [&](Tdlg_zentrix_Prefs& d) {
+    d.cb->Button(2)->click();
+    EXPECT_TRUE(d.Memo->toPlainText().isEmpty());
+    EXPECT_TRUE(d.Memo->isReadOnly());
+    EXPECT_FALSE(d.Memo->isEnabled());
+    EXPECT_TRUE(d.Memo->placeholderText().startsWith(QStringLiteral("The day-names file was not loaded")))
+        << d.Memo->placeholderText().toStdString();
+    EXPECT_TRUE(d.Memo->placeholderText().contains(QString::fromStdString(before.NamesError)));
+    d.Memo->setFocus();
+    QTest::keyClicks(d.Memo, QStringLiteral("1=Typed"));
+    d.bOK->click();
+  });
+  EXPECT_EQ(values, before);
+
+  // A file that was loaded is edited as always.
+  values = ChangedValues();
+  Show(values, [](Tdlg_zentrix_Prefs& d) {
+    EXPECT_FALSE(d.Memo->isReadOnly());
+    EXPECT_TRUE(d.Memo->isEnabled());
+    EXPECT_TRUE(d.Memo->placeholderText().isEmpty());
+    d.bOK->click();
+  });
+  EXPECT_EQ(values.Names, ChangedValues().Names);
+}
+
 // ---- colour, links, language ----
 
 TEST_F(PrefsDialogTest, TickerColourFromTheListOrCustom) {

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -387,6 +388,44 @@ TEST_F(BarE2ETest, PreferencesTurnTheTickerOffAndTheStripShrinks) {
   ASSERT_TRUE(bar->WaitExit(20s).has_value());
   auto again = StartBar();
   EXPECT_TRUE(WaitDocked(19)) << "work area top " << FX->WorkAreaTop().value_or(9999);
+}
+
+// Hostile files in the data folder: the bar still docks, with a message on the screen where
+// there is something to tell. A value it cannot read does not stop the keys after it (DT=N: the
+// ticker's row is off), and a FIFO in place of a file is never opened.
+TEST_F(BarE2ETest, HostileFilesInTheDataFolderStillLetTheBarDock) {
+  struct TCase {
+    const char* Name;
+    std::string Settings;  // empty: a FIFO in place of Zentrix.ini
+    bool NamesFifo;
+    std::uint32_t Strut;
+  };
+  const TCase cases[] = {
+      {"bad_values", "[主要]\nBL=perhaps\nWRI=abc\nTU=99999999999999\nDT=N\n", false, 19},
+      {"fifo_settings", "", false, 37},
+      {"fifo_day_names", "[主要]\nDT=N\nWRI=0\n", true, 19},
+  };
+  const std::filesystem::path folder = SettingsFile().parent_path();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (c.Settings.empty()) {
+      ASSERT_EQ(mkfifo(SettingsFile().c_str(), 0600), 0);
+    } else {
+      std::ofstream(SettingsFile(), std::ios::binary) << c.Settings;
+    }
+    if (c.NamesFifo) {
+      ASSERT_EQ(mkfifo(NamesFilePath(folder).c_str(), 0600), 0);
+    }
+    auto bar = StartBar();
+    ASSERT_TRUE(WaitDocked(c.Strut)) << "strut " << c.Strut << ", work area top " << FX->WorkAreaTop().value_or(9999);
+    EXPECT_TRUE(bar->Running());
+    std::this_thread::sleep_for(1s);
+    Screenshot(std::string("bar-hostile-") + c.Name);
+    bar.reset();
+    ASSERT_TRUE(WaitFor([&] { return FX->WorkAreaTop() == 0u; }, 10s));
+  }
 }
 
 // The keycode of a Latin letter in the server's keyboard map.

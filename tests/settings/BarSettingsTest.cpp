@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/DayNames.h"
 #include "settings/BarSettings.h"
 #include "settings/WindowPlacement.h"
 #include "support/TempDir.h"
@@ -50,15 +51,73 @@ TEST_F(BarSettingsTest, SavedSettingsSurviveARestart) {
   EXPECT_NE(disk.find("EDT=0000000000C028A00E40"), std::string::npos) << disk;
 }
 
-TEST_F(BarSettingsTest, BadValueStopsTheRestoreThere) {
-  FDir.Write("Zentrix.ini", "[主要]\nBL=N\nWL=Oslo,NO\nWSU=km\nTU=1\n");
+// Values the bar cannot read, among values it can: each bad one takes its default alone, the
+// message names the file and the keys, and saving what was restored leaves the file as it was.
+TEST_F(BarSettingsTest, BadValueTakesItsDefaultAlone) {
+  const std::string text =
+      "; my settings\n[主要]\nBL=perhaps\nAH=Y\nWL=Oslo,NO\nTU=99999999999999\nWRI=abc\nDF=1\n"
+      "RSS=http://example.org/feed.xml\nEC=1\nEN=Konference\nEDT=0000000000C028A00E40\n"
+      "acCalculator_ShortCut=$C04B\nacSpreadsheet_ShortCut=none\n[日历]\nNormPos=1,2,3,4\n";
+  FDir.Write("Zentrix.ini", text);
   TSettingsStore store(File());
   TBarSettings s;
-  EXPECT_THROW(RestoreBarSettings(store, s), ESettingsError);
-  EXPECT_FALSE(s.BL);           // before the bad key: restored
-  EXPECT_EQ(s.WL, "Oslo,NO");
-  EXPECT_EQ(s.WSU, 0);          // the bad key keeps its value
-  EXPECT_EQ(s.TU, 0);           // after it: not read
+  const TRestoreReport report = RestoreBarSettings(store, s);
+
+  TBarSettings expected;
+  expected.AH = true, expected.WL = "Oslo,NO", expected.DF = 1, expected.RSS = "http://example.org/feed.xml";
+  expected.EC = true, expected.EN = "Konference", expected.EDT = 41000.75, expected.ShortCuts[0] = 0xC04B;
+  EXPECT_EQ(s, expected);
+  EXPECT_TRUE(report.FileError.empty());
+  ASSERT_EQ(report.Values.size(), 4u);
+  EXPECT_EQ(report.Values[0].Path, "主要\\BL");
+  EXPECT_EQ(report.Values[0].Text, "perhaps");
+  EXPECT_EQ(report.Values[1].Path, "主要\\TU");
+  EXPECT_EQ(report.Values[2].Path, "主要\\WRI");
+  EXPECT_EQ(report.Values[3].Path, "主要\\acSpreadsheet_ShortCut");
+  const std::string message = RestoreReportText(report, File(), EnglishTexts());
+  for (const std::string& part : {File().string(), std::string("\n主要\\BL=perhaps"), std::string("\n主要\\WRI=abc"),
+                                  std::string("\n主要\\TU=99999999999999")})
+    EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+
+  // The bar saves what it has: every line the file had stays as it was, and the keys it lacked
+  // get their defaults.
+  SaveBarSettings(store, s);
+  store.Flush();
+  const std::string saved = "\n" + test::TTempDir::Read(File());
+  std::size_t at = 0;
+  for (const std::string& line : SplitDayNames(text)) {
+    at = saved.find("\n" + line + "\n", at);
+    EXPECT_NE(at, std::string::npos) << line << " is gone or moved:\n" << saved;
+  }
+  EXPECT_NE(saved.find("\nDT=真的\n"), std::string::npos) << saved;
+  TSettingsStore again(File());
+  TBarSettings next;
+  EXPECT_EQ(RestoreBarSettings(again, next).Values.size(), 4u);
+  EXPECT_EQ(next, expected);
+
+  // A value the user sets in the preferences replaces the bad text.
+  s.WRI = 30;
+  SaveBarSettings(store, s);
+  store.Flush();
+  EXPECT_NE(test::TTempDir::Read(File()).find("\nWRI=30\n"), std::string::npos);
+  EXPECT_NE(test::TTempDir::Read(File()).find("\nBL=perhaps\n"), std::string::npos);
+}
+
+TEST_F(BarSettingsTest, FileThatCannotBeReadGivesTheDefaultsAndIsKept) {
+  std::filesystem::create_directory(File());
+  TSettingsStore store(File());
+  TBarSettings s;
+  s.WRI = 5;  // what the bar holds stays
+  const TRestoreReport report = RestoreBarSettings(store, s);
+  EXPECT_TRUE(report.Values.empty());
+  EXPECT_NE(report.FileError.find(File().string()), std::string::npos) << report.FileError;
+  EXPECT_EQ(s.WRI, 5);
+  const std::string message = RestoreReportText(report, File(), EnglishTexts());
+  EXPECT_NE(message.find(report.FileError), std::string::npos) << message;
+  // Saving the values held is no change.
+  SaveBarSettings(store, s);
+  EXPECT_FALSE(store.Modified());
+  EXPECT_TRUE(RestoreReportText(TRestoreReport{}, File(), EnglishTexts()).empty());
 }
 
 TEST(BarSettingsUnitsTest, UnitsFollowTheSettings) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -61,6 +62,22 @@ TEST_F(SettingsCliTest, BadStoredValueIsAnError) {
   const TProcessResult r = Cli({"settings", "get", "主要\\WRI"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Err.find("\"sixty\" is not a valid integer value for 主要\\WRI"), std::string::npos) << r.Err;
+}
+
+// A FIFO where a file should be is refused at once instead of waiting for a writer.
+TEST_F(SettingsCliTest, FifoInPlaceOfAFileDoesNotBlock) {
+  std::filesystem::create_directories(DataFolder());
+  ASSERT_EQ(::mkfifo((DataFolder() / "Zentrix.ini").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((DataFolder() / "Zentrix.dat").c_str(), 0600), 0);
+  const TProcessResult get = Cli({"settings", "get", "主要\\WRI"});
+  EXPECT_EQ(get.ExitCode, 1);
+  EXPECT_NE(get.Err.find("not a regular file"), std::string::npos) << get.Err;
+  EXPECT_EQ(Cli({"settings", "set", "主要\\WRI", "30"}).ExitCode, 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(DataFolder() / "Zentrix.ini"));
+  // The day names come from the shipped file instead.
+  const TProcessResult name = Cli({"dayname", "2013-12-25"}, "en_GB.UTF-8");
+  EXPECT_EQ(name.ExitCode, 0) << name.Err;
+  EXPECT_EQ(name.Out, "Christmas Day\n");
 }
 
 TEST_F(SettingsCliTest, PathsShowsTheFilesAndLanguages) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 #include "settings/SettingsStore.h"
@@ -8,6 +11,8 @@
 
 namespace zentrix {
 namespace {
+
+namespace fs = std::filesystem;
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -131,13 +136,124 @@ TEST_F(SettingsStoreTest, KeepsLinesItDoesNotKnow) {
   EXPECT_EQ(OnDisk(), "; edited by hand\n[主要]\nWRI=45\n# my weather\n[Other]\nX=1\n");
 }
 
+// A file that cannot be read: every read says so at once, writes wait, and no flush replaces it.
 TEST_F(SettingsStoreTest, UnreadableFileIsNeverOverwritten) {
-  // A folder where the file should be: reading fails, and so must every later flush.
-  std::filesystem::create_directory(File());
+  struct TCase {
+    const char* Name;
+    std::function<void(const fs::path&)> Make;
+  };
+  const TCase cases[] = {
+      {"Folder", [](const fs::path& f) { fs::create_directory(f); }},
+      {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"TooLarge",
+       [](const fs::path& f) { std::ofstream(f) << "[主要]\nEN=" << std::string(kMaxSettingsBytes, 'x') << "\n"; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(File());
+    c.Make(File());
+    const auto before = fs::status(File());
+    const auto size = fs::is_regular_file(before) ? fs::file_size(File()) : 0;
+    TSettingsStore store = Reopen();
+    try {
+      store.ReadInteger("主要\\WRI", 60);
+      ADD_FAILURE() << "read without error";
+    } catch (const ESettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
+    }
+    store.WriteInteger("主要\\WRI", 1);
+    EXPECT_TRUE(store.Modified());
+    EXPECT_THROW(store.Flush(), ESettingsError);
+    EXPECT_TRUE(store.Modified()) << "the change waits for the next flush";
+    EXPECT_EQ(fs::status(File()).type(), before.type());
+    if (size) {
+      EXPECT_EQ(fs::file_size(File()), size);
+    }
+    EXPECT_EQ(test::FolderEntries(FDir.Path()), std::vector<std::string>{"Zentrix.ini"});
+  }
+}
+
+// Another program (zentrix-cli, a person's editor) changes the file while this one runs: what
+// this one did not change keeps the other's values, at the next save and at every later one.
+TEST_F(SettingsStoreTest, ChangesOfOtherProgramsSurviveOurSaves) {
+  FDir.Write("Zentrix.ini", "[主要]\nWRI=60\nEN=Old\n");
+  TSettingsStore bar = Reopen();
+  EXPECT_EQ(bar.ReadInteger("主要\\WRI", 0), 60);
+  {
+    TSettingsStore cli = Reopen();
+    cli.WriteInteger("主要\\WRI", 30);
+    cli.WriteString("日历\\NormPos", "1,2,3,4");
+    cli.WriteInteger("主要\\RRI", 5);
+    cli.Flush();
+  }
+  // The bar stores every value it has, changed or not, and defaults for the keys it did not see.
+  for (int save = 0; save < 2; ++save) {
+    bar.WriteInteger("主要\\WRI", 60);
+    bar.WriteString("主要\\EN", "New");
+    bar.WriteInteger("主要\\RRI", 15);
+    bar.WriteInteger("主要\\RSI", 10);
+    bar.Flush();
+    EXPECT_EQ(OnDisk(), "[主要]\nWRI=30\nEN=New\nRRI=5\nRSI=10\n[日历]\nNormPos=1,2,3,4\n") << save;
+  }
+  // A value of its own replaces the other's.
+  bar.WriteInteger("主要\\WRI", 45);
+  bar.Flush();
+  EXPECT_EQ(Reopen().ReadInteger("主要\\WRI", 0), 45);
+}
+
+// What the program only assumed, and values it reads as the same, keep the user's text.
+TEST_F(SettingsStoreTest, UnchangedValuesKeepTheirText) {
+  const std::string text = "[主要]\nBL=perhaps\nDT=Y\nWRI=0x3C\nEDT=0000000000C028A00E40\n";
+  FDir.Write("Zentrix.ini", text);
   TSettingsStore store = Reopen();
-  EXPECT_THROW(store.ReadInteger("主要\\WRI", 60), ESettingsError);
-  EXPECT_THROW(store.WriteInteger("主要\\WRI", 1), ESettingsError);
-  EXPECT_TRUE(std::filesystem::is_directory(File()));
+  EXPECT_THROW(store.ReadBoolean("主要\\BL", true), ESettingsError);
+  store.AssumeValue("主要\\BL", EncodeBoolean(true));
+  store.WriteBoolean("主要\\BL", true);
+  store.WriteBoolean("主要\\DT", true);
+  store.WriteInteger("主要\\WRI", 60);
+  store.WriteReal("主要\\EDT", 41000.75);
+  EXPECT_FALSE(store.Modified());
+  store.Flush();
+  EXPECT_EQ(OnDisk(), text);
+  store.WriteBoolean("主要\\BL", false);
+  store.Flush();
+  EXPECT_EQ(OnDisk(), "[主要]\nBL=错误的\nDT=Y\nWRI=0x3C\nEDT=0000000000C028A00E40\n");
+}
+
+// A save that fails (here the folder is gone, as a full disk or a read-only folder would make
+// it fail) keeps the changes; the failure is told once, and the next flush tries again.
+TEST_F(SettingsStoreTest, FailedSaveIsReportedOnceAndTriedAgain) {
+  const fs::path folder = FDir.Path() / "data";
+  TSettingsStore store(folder / "Zentrix.ini");
+  store.WriteInteger("主要\\WRI", 30);
+  const std::optional<std::string> first = store.TryFlush();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_NE(first->find((folder / "Zentrix.ini").string()), std::string::npos) << *first;
+  store.WriteInteger("主要\\RRI", 5);
+  EXPECT_EQ(store.TryFlush(), std::nullopt) << "told once";
+  EXPECT_THROW(store.Flush(), ESettingsError);
+
+  fs::create_directory(folder);
+  EXPECT_EQ(store.TryFlush(), std::nullopt);
+  EXPECT_EQ(test::TTempDir::Read(folder / "Zentrix.ini"), "[主要]\nWRI=30\nRRI=5\n");
+  EXPECT_FALSE(store.Modified());
+
+  // After a save that worked, a new failure is told again.
+  fs::remove_all(folder);
+  store.WriteInteger("主要\\WRI", 31);
+  EXPECT_TRUE(store.TryFlush().has_value());
+}
+
+TEST_F(SettingsStoreTest, SymbolicLinkAndPrivateModeStay) {
+  const fs::path real = FDir.Write("dotfiles/zentrix.ini", "[主要]\nWRI=60\n");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(real, File());
+  TSettingsStore store = Reopen();
+  store.WriteInteger("主要\\WRI", 30);
+  store.Flush();
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(test::TTempDir::Read(real), "[主要]\nWRI=30\n");
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <future>
 
 #include "settings/Startup.h"
 #include "support/PngBytes.h"
@@ -89,6 +96,45 @@ TEST_F(StartupTest, StartWithoutShippedFilesShowsTheFallback) {
   EXPECT_TRUE(files.Names.empty());
   EXPECT_FALSE(fs::exists(files.NamesFile));
   EXPECT_FALSE(files.IconPack.Opened);
+}
+
+// A day-names file that is there but cannot be loaded: no names, and the reason for the
+// preferences dialog, which then never writes the file.
+TEST_F(StartupTest, DayNamesFileThatCannotBeLoadedSaysWhy) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const fs::path&)> Make;
+  };
+  const TCase cases[] = {
+      // One byte a line more than 1 MiB allows: 1,099,722 bytes.
+      {"TooLarge", [](const fs::path& f) { std::ofstream(f) << std::string(1099722, '='); }},
+      {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"Folder", [](const fs::path& f) { fs::create_directories(f); }},
+  };
+  ShipFiles();
+  const fs::path names = FHome.Path() / "data" / "Valtri" / "Zentrix" / "Zentrix.dat";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::create_directories(names.parent_path());
+    fs::remove_all(names);
+    c.Make(names);
+    auto started = std::async(std::launch::async, [&] { return Start(FProgram.Path()); });
+    if (started.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the start blocked on the day-names file";
+      const int writer = ::open(names.c_str(), O_WRONLY);  // lets it go on
+      if (writer >= 0) ::close(writer);
+    }
+    const TStartupFiles files = started.get();
+    EXPECT_TRUE(files.Names.empty());
+    EXPECT_NE(files.NamesError.find(names.string()), std::string::npos) << files.NamesError;
+    EXPECT_EQ(fs::status(names).type(), c.Name == std::string("Fifo")     ? fs::file_type::fifo
+                                        : c.Name == std::string("Folder") ? fs::file_type::directory
+                                                                          : fs::file_type::regular);
+  }
+  // Missing or loaded: nothing to tell.
+  fs::remove_all(names);
+  EXPECT_EQ(Start(FProgram.Path()).NamesError, "");
+  EXPECT_EQ(Start(FProgram.Path()).NamesError, "");
 }
 
 }  // namespace

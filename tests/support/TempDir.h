@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zentrix::test {
 
@@ -21,5 +22,8 @@ public:
 private:
   std::filesystem::path FPath;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 }  // namespace zentrix::test
