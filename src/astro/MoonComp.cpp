@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "astro/AstroTables.h"
+#include "astro/DeltaT.h"
 
 namespace zentrix {
 namespace {
@@ -38,8 +39,7 @@ long double Signed(long double degrees) {
   return x;
 }
 
-double SumCorrections(const astro::TPhaseCorrections& table, double E, double M, double Mp, double F,
-                      double Om) {
+double SumCorrections(const astro::TPhaseCorrections& table, double E, double M, double Mp, double F, double Om) {
   double sum = 0;
   for (int i = 0; i < table.Count; ++i) {
     const astro::TPhaseCorrection& c = table.Terms[i];
@@ -78,7 +78,7 @@ TDateTime PrincipalPhaseInstant(int phase, TDateTime day) {
   }
   for (const astro::TPlanetaryCorrection& p : astro::kPlanetaryCorrections)
     jde += p.Coefficient * SinDeg(p.A0 + p.A1 * k + p.A2 * T2);
-  return JDToDay(jde);
+  return DynamicalToUniversal(JDToDay(jde));
 }
 
 TDateTime IntermediatePhaseInstant(int phase, TDateTime day) {
@@ -89,7 +89,7 @@ TDateTime IntermediatePhaseInstant(int phase, TDateTime day) {
     double d = MoonAge(x) - target;
     if (d > kSynodicMonth / 2) d -= kSynodicMonth;
     x -= d;
-    if (std::fabs(d) < 1e-7) return x;
+    if (std::fabs(d) < 1e-7) return DynamicalToUniversal(x);
   }
   NoDateTime();
 }
@@ -127,9 +127,11 @@ TDateTime RiseOrSet(double longitudeWest, double latitude, TDateTime day, bool r
   constexpr double h0 = -0.8333;
   const double d0 = std::floor(day);
   const double theta0 = SiderealTime(d0);
-  const TSunEquatorial s1 = SunEquatorial(d0 - 1);
-  const TSunEquatorial s2 = SunEquatorial(d0);
-  const TSunEquatorial s3 = SunEquatorial(d0 + 1);
+  // The Sun at the dynamical instants of 0h universal time, so that m interpolates in universal time.
+  const TDateTime dynamical0 = UniversalToDynamical(d0);
+  const TSunEquatorial s1 = SunEquatorial(dynamical0 - 1);
+  const TSunEquatorial s2 = SunEquatorial(dynamical0);
+  const TSunEquatorial s3 = SunEquatorial(dynamical0 + 1);
   const double phi = latitude * kRad;
   const double cosH0 = (SinDeg(h0) - std::sin(phi) * SinDeg(s2.Delta)) / (std::cos(phi) * CosDeg(s2.Delta));
   if (std::isnan(cosH0) || !std::isfinite(longitudeWest)) NoDateTime();
@@ -157,8 +159,8 @@ TDateTime MonthTerm(int year, int month) { return SolarLongitudeTime(year, (2 * 
 }  // namespace
 
 std::string MoonPhaseName(int phase, const TInterfaceTexts& texts) {
-  static const char* const kNames[] = {"New Moon",       "Waxing Crescent", "First Quarter", "Waxing Gibbous",
-                                       "Full Moon",      "Waning Gibbous",  "Last Quarter",  "Waning Crescent"};
+  static const char* const kNames[] = {"New Moon",  "Waxing Crescent", "First Quarter", "Waxing Gibbous",
+                                       "Full Moon", "Waning Gibbous",  "Last Quarter",  "Waning Crescent"};
   if (!ValidPhase(phase)) return {};
   return texts.Get("mp_" + std::to_string(phase), kNames[phase]);
 }
@@ -209,7 +211,7 @@ TDateTime SolarLongitudeTime(int year, int n) {
   for (int i = 0; i < kMaxLongitudeIterations; ++i) {
     const long double diff = Signed(target - SunPosition(x).Longitude);
     x += 58 * std::sin(static_cast<double>(diff) * kRad);
-    if (std::fabs(diff) <= 3e-10L) return x;
+    if (std::fabs(diff) <= 3e-10L) return DynamicalToUniversal(x);
   }
   NoDateTime();
 }

@@ -7,6 +7,9 @@
 
 namespace zentrix {
 
+// Every instant taken and returned here is universal time; the positions of astro/Moon.h behind
+// them are reckoned in dynamical time (astro/DeltaT.h converts).
+
 // The phase's display name ("mp_0" ... "mp_7"), or an empty text for a value outside 0 to 7.
 std::string MoonPhaseName(int phase, const TInterfaceTexts& texts);
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "astro/DeltaT.h"
 #include "astro/Moon.h"
 #include "astro/MoonComp.h"
 #include "astro/Reckonings.h"
@@ -85,7 +86,8 @@ void PrintInstants(const std::vector<std::pair<std::string, TDateTime>>& rows, b
 int RunSunOrMoon(std::vector<std::string>& args, TCliIo& io, bool json, bool sun) {
   ExpectArgCount(args, 1, 1);
   const TDateTime day = ParseInstant(args[0], "INSTANT");
-  PrintPosition(sun ? SunPosition(day) : MoonPosition(day), day, json, io.Out);
+  const TDateTime dynamical = UniversalToDynamical(day);
+  PrintPosition(sun ? SunPosition(dynamical) : MoonPosition(dynamical), day, json, io.Out);
   return 0;
 }
 
@@ -141,12 +143,12 @@ int RunPhase(std::vector<std::string>& args, TCliIo& io, bool json) {
 int RunIllum(std::vector<std::string>& args, TCliIo& io, bool json) {
   ExpectArgCount(args, 1, 1);
   const TDateTime day = ParseInstant(args[0], "INSTANT");
-  const double angle = PhaseAngle(day);
+  const TDateTime dynamical = UniversalToDynamical(day);
+  const double angle = PhaseAngle(dynamical);
   const double fraction = (1 + std::cos(angle * 3.14159265358979323846 / 180)) / 2;
-  const double age = MoonAge(day);
+  const double age = MoonAge(dynamical);
   if (!json) {
-    io.Out << "fraction " << Fixed(fraction, 6) << "\nangle " << Fixed(angle, 6) << "\nage " << Fixed(age, 6)
-           << '\n';
+    io.Out << "fraction " << Fixed(fraction, 6) << "\nangle " << Fixed(angle, 6) << "\nage " << Fixed(age, 6) << '\n';
   } else {
     io.Out << "{\"instant\": " << Quoted(FormatIsoUtc(day)) << ", \"fraction\": " << Fixed(fraction, 9)
            << ", \"angle\": " << Fixed(angle, 9) << ", \"age\": " << Fixed(age, 9)
@@ -203,8 +205,8 @@ int RunHebrew(const std::vector<std::string>& input, TCliIo& io) {
     io.Out << h.Year << ' ' << month << ' ' << h.Day << '\n' << text << '\n';
   } else {
     io.Out << "{\"year\": " << h.Year << ", \"month\": " << h.Month << ", \"month_name\": " << Quoted(month)
-           << ", \"day\": " << h.Day << ", \"year_type\": " << HebrewYearType(h.Year)
-           << ", \"text\": " << Quoted(text) << "}\n";
+           << ", \"day\": " << h.Day << ", \"year_type\": " << HebrewYearType(h.Year) << ", \"text\": " << Quoted(text)
+           << "}\n";
   }
   return 0;
 }
@@ -263,8 +265,7 @@ const TCliRegistrar kAstro({"astro",
                             RunAstro});
 const TCliRegistrar kHebrew({"hebrew", "DATE [--json]", "The Hebrew date of a day and the bar's Hebrew date text.",
                              RunHebrew});
-const TCliRegistrar kPassover({"passover", "YEAR [--json]", "The date of Passover (15 Nisan) in a year.",
-                               RunPassover});
+const TCliRegistrar kPassover({"passover", "YEAR [--json]", "The date of Passover (15 Nisan) in a year.", RunPassover});
 const TCliRegistrar kEaster({"easter", "YEAR [--json]", "Gregorian Easter Sunday of a year.", RunEaster});
 const TCliRegistrar kCny({"cny", "YEAR [--json]", "The date of the Chinese New Year in a year.", RunCny});
 const TCliRegistrar kTzTransition({"tz-transition", "MONTH WEEK WEEKDAY HH:MM YEAR [--json]",

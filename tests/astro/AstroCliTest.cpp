@@ -23,19 +23,24 @@ TEST_P(AstroCliTest, PrintsOneItemALine) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, AstroCliTest,
     ::testing::Values(
+        // Universal time: the dynamical instants 17:12:07.19, 11:03:01.62, 05:05:03.89 and 20:45:14.99 less
+        // ΔT of their month (68.51, 68.15, 68.27 and 68.39 s); the published minutes are 17:11, 11:02, 05:04
+        // and 20:44.
         TCliCase{"Seasons",
                  {"astro", "seasons", "2013"},
-                 "winter 2013-12-21T17:12:07Z\nspring 2013-03-20T11:03:02Z\nsummer 2013-06-21T05:05:04Z\n"
-                 "autumn 2013-09-22T20:45:15Z\n"},
-        TCliCase{"Cny", {"cny", "2014"}, "2014-01-31\n"},
-        TCliCase{"Easter", {"easter", "2013"}, "2013-03-31\n"},
+                 "winter 2013-12-21T17:10:59Z\nspring 2013-03-20T11:01:53Z\nsummer 2013-06-21T05:03:56Z\n"
+                 "autumn 2013-09-22T20:44:07Z\n"},
+        TCliCase{"Cny", {"cny", "2014"}, "2014-01-31\n"}, TCliCase{"Easter", {"easter", "2013"}, "2013-03-31\n"},
         TCliCase{"Passover", {"passover", "2014"}, "2014-04-15\n"},
         TCliCase{"Hebrew", {"hebrew", "2013-09-05"}, "5774 Tishri 1\nYom Chamishi, 1. Tishri 5774\n"},
         TCliCase{"HebrewDayNumber", {"hebrew", "41522"}, "5774 Tishri 1\nYom Chamishi, 1. Tishri 5774\n"},
-        TCliCase{"PhaseByName", {"astro", "phase", "full", "2013-01-15"}, "2013-01-27T04:39:37Z\n"},
-        TCliCase{"PhaseByNumber", {"astro", "phase", "4", "2013-01-15T00:00:00Z"}, "2013-01-27T04:39:37Z\n"},
+        // The dynamical instant 04:39:37.42 less ΔT 68.07 s; published as 04:38.
+        TCliCase{"PhaseByName", {"astro", "phase", "full", "2013-01-15"}, "2013-01-27T04:38:29Z\n"},
+        TCliCase{"PhaseByNumber", {"astro", "phase", "4", "2013-01-15T00:00:00Z"}, "2013-01-27T04:38:29Z\n"},
         // Southern latitude and eastern longitude as plain positional numbers.
-        TCliCase{"SunriseSydney", {"astro", "sunrise", "-33.8688", "151.2093", "2013-06-21"}, "2013-06-21T21:00:08Z\n"},
+        // The Sun taken at its dynamical instant moves this 0.2 s later, across the second (21:00:08.4 before);
+        // the ephemeris of RiseSetTest has 21:00:10.8.
+        TCliCase{"SunriseSydney", {"astro", "sunrise", "-33.8688", "151.2093", "2013-06-21"}, "2013-06-21T21:00:09Z\n"},
         TCliCase{"SunsetNewYork", {"astro", "sunset", "40.7128", "-74.006", "2013-12-21"}, "2013-12-21T21:31:55Z\n"},
         TCliCase{"TransitionLastSunday", {"tz-transition", "3", "5", "0", "02:00", "2014"}, "2014-03-30T02:00:00\n"},
         TCliCase{"NoTransition", {"tz-transition", "0", "1", "0", "00:00", "2014"}, "0\n"}),
@@ -63,29 +68,31 @@ TEST(AstroCliShapeTest, LineLayouts) {
     ASSERT_EQ(lines.size(), c.Keys.size()) << r.Out;
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.Keys[i] + ' ', 0), 0u) << lines[i];
   }
-  TProcessResult r = RunCli({"astro", "moon", "1992-04-12"});
+  // The worked example's 1992-04-12 0h is dynamical time: in universal time ΔT (58.56 s) earlier.
+  TProcessResult r = RunCli({"astro", "moon", "33705.99932224"});
   EXPECT_EQ(Lines(r.Out)[1], "latitude -3.229127");
 
   r = RunCli({"astro", "terms", "2013"});
   const std::vector<std::string> terms = Lines(r.Out);
   ASSERT_EQ(terms.size(), 24u);
-  EXPECT_EQ(terms[0], "0 2013-03-20T11:03:02Z");
-  EXPECT_EQ(terms[18], "18 2013-12-21T17:12:07Z");
+  // The equinox and solstice of the Seasons case above.
+  EXPECT_EQ(terms[0], "0 2013-03-20T11:01:53Z");
+  EXPECT_EQ(terms[18], "18 2013-12-21T17:10:59Z");
 
   // 2013 has 12 new moons, 12 first quarters, 12 full moons and 13 last quarters.
   r = RunCli({"astro", "phases", "2013"});
   const std::vector<std::string> phases = Lines(r.Out);
   ASSERT_EQ(phases.size(), 49u);
-  EXPECT_EQ(phases.front(), "last-quarter 2013-01-05T03:58:59Z");
-  EXPECT_EQ(phases.back(), "last-quarter 2013-12-25T13:49:00Z");
-  EXPECT_TRUE(std::is_sorted(phases.begin(), phases.end(),
-                             [](const std::string& a, const std::string& b) {
-                               return a.substr(a.find(' ')) < b.substr(b.find(' '));
-                             }));
+  // The dynamical instants 03:58:58.72 and 13:48:59.54 less ΔT (68.07 and 68.51 s).
+  EXPECT_EQ(phases.front(), "last-quarter 2013-01-05T03:57:51Z");
+  EXPECT_EQ(phases.back(), "last-quarter 2013-12-25T13:47:51Z");
+  EXPECT_TRUE(std::is_sorted(phases.begin(), phases.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(a.find(' ')) < b.substr(b.find(' '));
+  }));
 
   r = RunCli({"astro", "seasons", "2013", "--json"});
   EXPECT_EQ(r.ExitCode, 0);
-  EXPECT_NE(r.Out.find("\"name\": \"spring\", \"instant\": \"2013-03-20T11:03:02Z\""), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\"name\": \"spring\", \"instant\": \"2013-03-20T11:01:53Z\""), std::string::npos) << r.Out;
 }
 
 TEST(AstroCliErrorTest, EngineErrorsAndUsage) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "astro/DeltaT.h"
 #include "astro/MoonComp.h"
 #include "core/InterfaceTexts.h"
 
@@ -30,6 +31,7 @@ struct TPhaseCase {
   TDateTime Near;
   double ExpectedJD;
   double Tolerance;  // days
+  bool Dynamical;    // the reference is given in dynamical time
 };
 void PrintTo(const TPhaseCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -37,25 +39,27 @@ class PhaseInstantTest : public ::testing::TestWithParam<TPhaseCase> {};
 
 TEST_P(PhaseInstantTest, MatchesTheKnownInstant) {
   const TPhaseCase& c = GetParam();
-  EXPECT_NEAR(DayToJD(PhaseInstant(c.Phase, c.Near)), c.ExpectedJD, c.Tolerance);
+  const TDateTime universal = PhaseInstant(c.Phase, c.Near);
+  EXPECT_NEAR(DayToJD(c.Dynamical ? UniversalToDynamical(universal) : universal), c.ExpectedJD, c.Tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, PhaseInstantTest,
-    ::testing::Values(
-        // Worked examples of the phase algorithm.
-        TPhaseCase{"NewMoon1977", 0, Day(1977, 2, 15), 2443192.65118, 1e-5},
-        // The book's later edition, whose mean lunation is 0.000000008 day longer: 1.4 s here.
-        TPhaseCase{"LastQuarter2044", 6, Day(2044, 1, 1), 2467636.49186, 2e-5},
-        // 2013-01-27 near 04:38 UT (dynamical time, a minute later).
-        TPhaseCase{"FullMoon2013", 4, Day(2013, 1, 15), DayToJD(Day(2013, 1, 27, 4 + 38.0 / 60)), 3 * kMinute},
-        TPhaseCase{"FirstQuarter2013", 2, Day(2013, 1, 18), DayToJD(Day(2013, 1, 18, 23 + 45.0 / 60)), 3 * kMinute}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Phases, PhaseInstantTest,
+                         ::testing::Values(
+                             // Worked examples of the phase algorithm, in dynamical time (JDE).
+                             TPhaseCase{"NewMoon1977", 0, Day(1977, 2, 15), 2443192.65118, 1e-5, true},
+                             // The book's later edition, whose mean lunation is 0.000000008 day longer: 1.4 s here.
+                             TPhaseCase{"LastQuarter2044", 6, Day(2044, 1, 1), 2467636.49186, 2e-5, true},
+                             // Published in universal time: 2013-01-27 04:38 and 2013-01-18 23:45.
+                             TPhaseCase{"FullMoon2013", 4, Day(2013, 1, 15), DayToJD(Day(2013, 1, 27, 4 + 38.0 / 60)),
+                                        3 * kMinute, false},
+                             TPhaseCase{"FirstQuarter2013", 2, Day(2013, 1, 18),
+                                        DayToJD(Day(2013, 1, 18, 23 + 45.0 / 60)), 3 * kMinute, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PhaseInstantTest, IntermediatePhasesHitTheirAge) {
   for (int phase = 1; phase < 8; phase += 2) {
     for (TDateTime day = Day(2013, 1, 1); day < Day(2014, 1, 1); day += 11) {
-      const TDateTime t = PhaseInstant(phase, day);
+      const TDateTime t = UniversalToDynamical(PhaseInstant(phase, day));
       EXPECT_NEAR(MoonAge(t), phase * 29.530589 / 8, 1e-6) << phase << ' ' << day;
     }
   }
@@ -122,16 +126,15 @@ TEST_P(RiseSetTest, WithinAMinuteOfTheEphemeris) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, RiseSetTest,
-    ::testing::Values(
-        TRiseSetCase{"London", 51.5074, -0.1278, Day(2013, 6, 21), Day(2013, 6, 21, 3 + 43.14 / 60),
-                     Day(2013, 6, 21, 20 + 21.48 / 60)},
-        // East of Greenwich the UT day holds the evening's sunrise of the next local day.
-        TRiseSetCase{"Sydney", -33.8688, 151.2093, Day(2013, 6, 21), Day(2013, 6, 21, 21 + 0.18 / 60),
-                     Day(2013, 6, 21, 6 + 53.79 / 60)},
-        TRiseSetCase{"NewYork", 40.7128, -74.006, Day(2013, 12, 21, 15), Day(2013, 12, 21, 12 + 16.64 / 60),
-                     Day(2013, 12, 21, 21 + 31.92 / 60)},
-        TRiseSetCase{"Quito", -0.1807, -78.4678, Day(2013, 3, 20), Day(2013, 3, 20, 11 + 17.96 / 60),
-                     Day(2013, 3, 20, 23 + 24.47 / 60)}),
+    ::testing::Values(TRiseSetCase{"London", 51.5074, -0.1278, Day(2013, 6, 21), Day(2013, 6, 21, 3 + 43.14 / 60),
+                                   Day(2013, 6, 21, 20 + 21.48 / 60)},
+                      // East of Greenwich the UT day holds the evening's sunrise of the next local day.
+                      TRiseSetCase{"Sydney", -33.8688, 151.2093, Day(2013, 6, 21), Day(2013, 6, 21, 21 + 0.18 / 60),
+                                   Day(2013, 6, 21, 6 + 53.79 / 60)},
+                      TRiseSetCase{"NewYork", 40.7128, -74.006, Day(2013, 12, 21, 15),
+                                   Day(2013, 12, 21, 12 + 16.64 / 60), Day(2013, 12, 21, 21 + 31.92 / 60)},
+                      TRiseSetCase{"Quito", -0.1807, -78.4678, Day(2013, 3, 20), Day(2013, 3, 20, 11 + 17.96 / 60),
+                                   Day(2013, 3, 20, 23 + 24.47 / 60)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(RiseSetTest, PolarDayAndNightRaise) {
@@ -152,16 +155,70 @@ TEST(RiseSetTest, PolarDayAndNightRaise) {
   ExpectNoDateTime([] { SunsetTime(kNaN, 50, Day(2013, 6, 25)); });
 }
 
-TEST(SeasonTest, SpringEquinox2013) {
-  EXPECT_NEAR(SeasonStart(2013, 1), Day(2013, 3, 20, 11 + 2.0 / 60), 2 * kMinute);
+// Seasons and principal phases against an independent ephemeris, PyEphem 4.1.4 (libastro: VSOP87
+// and ELP 2000-82), to the second; each also agrees with the US Naval Observatory's published minute.
+// The reference's own ΔT is given too: where ΔT is still a prediction (after 2024) the models part
+// by up to half a minute by 2100, so there the dynamical instants are compared.
+struct TReferenceCase {
+  const char* Name;
+  int Season;  // 0 to 3 as SeasonStart, or -1 for a phase
+  int Phase;
+  TDateTime Near;
+  TDateTime Reference;     // universal time
+  double ReferenceDeltaT;  // seconds
+};
+void PrintTo(const TReferenceCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReferenceInstantTest : public ::testing::TestWithParam<TReferenceCase> {};
+
+TDateTime At(int year, int month, int day, int hour, int minute, int second) {
+  return Day(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
+
+TEST_P(ReferenceInstantTest, WithinTenSeconds) {
+  const TReferenceCase& c = GetParam();
+  const TDateTime ours =
+      c.Season >= 0 ? SeasonStart(DecodeDateTime(c.Near).Year, c.Season) : PhaseAtOrAfter(c.Phase, c.Near);
+  constexpr double kSecond = 1.0 / 86400;
+  const TDateTime referenceDynamical = c.Reference + c.ReferenceDeltaT * kSecond;
+  EXPECT_NEAR(UniversalToDynamical(ours), referenceDynamical, 10 * kSecond) << FormatIsoUtc(ours);
+  if (c.Reference < Day(2025, 1, 1)) EXPECT_NEAR(ours, c.Reference, 10 * kSecond) << FormatIsoUtc(ours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, ReferenceInstantTest,
+    ::testing::Values(TReferenceCase{"Spring1900", 1, 0, Day(1900, 1, 1), At(1900, 3, 21, 1, 39, 8), -2.49},
+                      TReferenceCase{"Winter1900", 0, 0, Day(1900, 1, 1), At(1900, 12, 22, 6, 41, 32), -1.58},
+                      TReferenceCase{"Summer1950", 2, 0, Day(1950, 1, 1), At(1950, 6, 21, 23, 36, 12), 29.35},
+                      TReferenceCase{"Autumn1950", 3, 0, Day(1950, 1, 1), At(1950, 9, 23, 14, 43, 38), 29.46},
+                      TReferenceCase{"Spring2000", 1, 0, Day(2000, 1, 1), At(2000, 3, 20, 7, 35, 17), 63.89},
+                      TReferenceCase{"Summer2000", 2, 0, Day(2000, 1, 1), At(2000, 6, 21, 1, 47, 51), 63.96},
+                      TReferenceCase{"Autumn2000", 3, 0, Day(2000, 1, 1), At(2000, 9, 22, 17, 27, 35), 64.03},
+                      TReferenceCase{"Winter2000", 0, 0, Day(2000, 1, 1), At(2000, 12, 21, 13, 37, 18), 64.08},
+                      TReferenceCase{"Spring2020", 1, 0, Day(2020, 1, 1), At(2020, 3, 20, 3, 49, 34), 69.91},
+                      TReferenceCase{"Winter2020", 0, 0, Day(2020, 1, 1), At(2020, 12, 21, 10, 2, 10), 70.30},
+                      TReferenceCase{"Spring2050", 1, 0, Day(2050, 1, 1), At(2050, 3, 20, 10, 19, 6), 108.47},
+                      TReferenceCase{"Winter2100", 0, 0, Day(2100, 1, 1), At(2100, 12, 21, 19, 49, 58), 227.61},
+                      TReferenceCase{"NewMoon1900", -1, 0, Day(1900, 1, 1), At(1900, 1, 1, 13, 51, 59), -2.72},
+                      TReferenceCase{"FullMoon1900", -1, 4, Day(1900, 1, 1), At(1900, 1, 15, 19, 7, 28), -2.68},
+                      TReferenceCase{"NewMoon1950", -1, 0, Day(1950, 1, 1), At(1950, 1, 18, 7, 59, 30), 29.17},
+                      TReferenceCase{"NewMoon2000", -1, 0, Day(2000, 1, 1), At(2000, 1, 6, 18, 13, 39), 63.83},
+                      TReferenceCase{"FullMoon2000", -1, 4, Day(2000, 1, 15), At(2000, 1, 21, 4, 40, 27), 63.85},
+                      // The new moons of the total solar eclipses of 2017 and 2024.
+                      TReferenceCase{"NewMoon2017", -1, 0, Day(2017, 8, 15), At(2017, 8, 21, 18, 30, 10), 68.83},
+                      TReferenceCase{"NewMoon2024", -1, 0, Day(2024, 4, 1), At(2024, 4, 8, 18, 20, 49), 72.41},
+                      TReferenceCase{"FullMoon2050", -1, 4, Day(2050, 1, 1), At(2050, 1, 8, 1, 38, 29), 108.09},
+                      TReferenceCase{"NewMoon2100", -1, 0, Day(2100, 1, 1), At(2100, 1, 10, 12, 55, 11), 225.39}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SeasonTest, SpringEquinox2013) { EXPECT_NEAR(SeasonStart(2013, 1), Day(2013, 3, 20, 11 + 2.0 / 60), 2 * kMinute); }
 
 TEST(SeasonTest, EveryTermReachesItsLongitudeAcrossTheYearRange) {
   for (const int year : {2, 1000, 1582, 1583, 2013, 5000, 9999}) {
     for (int n = 0; n < 24; ++n) {
       if (year == 2 && n < 19) continue;
       SCOPED_TRACE(::testing::Message() << year << ' ' << n);
-      const TDateTime t = SolarLongitudeTime(year, n);
+      const TDateTime t = UniversalToDynamical(SolarLongitudeTime(year, n));
       const double longitude = static_cast<double>(SunPosition(t).Longitude);
       EXPECT_NEAR(std::remainder(longitude - 15.0 * n, 360.0), 0, 1e-8);
     }
@@ -196,7 +253,7 @@ TEST(MajorTermTest, BracketsEveryDay) {
     EXPECT_LT(before, day);
     EXPECT_LT(after - before, 32);
     for (const TDateTime t : {after, before}) {
-      const double longitude = static_cast<double>(SunPosition(t).Longitude);
+      const double longitude = static_cast<double>(SunPosition(UniversalToDynamical(t)).Longitude);
       EXPECT_NEAR(std::remainder(longitude, 30.0), 0, 1e-8);
     }
   }
