@@ -6,6 +6,8 @@
 #include <exception>
 #include <iostream>
 
+#include "platform/Memory.h"
+
 namespace zentrix {
 
 namespace {
@@ -66,6 +68,7 @@ void TBackgroundTask::Start(std::function<void()> work, std::function<void()> do
       std::cerr << "zentrix: background work failed: " << e.what() << '\n';
       ok = false;
     }
+    platform::ReleaseFreeMemory();
     std::lock_guard lock(mailbox->Lock);
     if (!mailbox->Open || !receiver) return;
     // Posted to the receiver: Qt drops the call when the receiver is deleted before it runs.
