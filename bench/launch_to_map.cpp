@@ -5,12 +5,11 @@
 //   launch_to_map RESULT_FILE PROGRAM [ARGS...]
 //
 // RESULT_FILE receives the milliseconds, or "-" when no window was mapped within 20 s.
-#include <xcb/xcb.h>
-
 #include <poll.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,8 +36,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 bool HasPid(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom, std::uint32_t pid) {
   xcb_get_property_reply_t* r =
       xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-  const bool match = r && xcb_get_property_value_length(r) == 4 &&
-                     *static_cast<std::uint32_t*>(xcb_get_property_value(r)) == pid;
+  const bool match =
+      r && xcb_get_property_value_length(r) == 4 && *static_cast<std::uint32_t*>(xcb_get_property_value(r)) == pid;
   std::free(r);
   return match;
 }
@@ -50,8 +49,7 @@ bool BelongsTo(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pidAtom, std::uin
   if (!tree) return false;
   bool match = false;
   const xcb_window_t* children = xcb_query_tree_children(tree);
-  for (int i = 0; i < xcb_query_tree_children_length(tree) && !match; ++i)
-    match = HasPid(c, children[i], pidAtom, pid);
+  for (int i = 0; i < xcb_query_tree_children_length(tree) && !match; ++i) match = HasPid(c, children[i], pidAtom, pid);
   std::free(tree);
   return match;
 }

@@ -14,7 +14,7 @@ namespace {
 using namespace zentrix;
 
 class TInput {
-public:
+ public:
   TInput(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
 
   double Real() {
@@ -39,7 +39,7 @@ public:
     return value;
   }
 
-private:
+ private:
   void Take(void* out, std::size_t n) {
     const std::size_t k = n < FSize ? n : FSize;
     std::memcpy(out, FData, k);

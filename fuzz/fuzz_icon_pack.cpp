@@ -35,8 +35,8 @@ std::string ReadAll(const fs::path& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path pack = WorkFolder() / "Zentrix.iml";
   const fs::path folder = WorkFolder() / "data";
-  std::ofstream(pack, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(pack, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const zentrix::TIconPackResult result = zentrix::ExtractIconPack(pack, folder);
   std::uintmax_t written = 0;
   int files = 0;

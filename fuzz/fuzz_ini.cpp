@@ -16,14 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& section : ini.Sections()) {
     for (const std::string& key : ini.Keys(section)) {
       const std::string value = ini.Read(section, key).value_or("");
-      try { (void)zentrix::DecodeBoolean(value, key); } catch (const zentrix::ESettingsError&) {}
-      try { (void)zentrix::DecodeInteger(value, key); } catch (const zentrix::ESettingsError&) {}
+      try {
+        (void)zentrix::DecodeBoolean(value, key);
+      } catch (const zentrix::ESettingsError&) {
+      }
+      try {
+        (void)zentrix::DecodeInteger(value, key);
+      } catch (const zentrix::ESettingsError&) {
+      }
       try {
         const double real = zentrix::DecodeReal(value, key);
         // Every double survives the trip through the 80-bit form.
         const double again = zentrix::DecodeReal(zentrix::EncodeReal(real), key);
         if (!(real == again || (real != real && again != again))) std::abort();
-      } catch (const zentrix::ESettingsError&) {}
+      } catch (const zentrix::ESettingsError&) {
+      }
     }
   }
   zentrix::TIniFile copy = ini;

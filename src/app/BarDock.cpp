@@ -1,8 +1,9 @@
 #include "app/BarDock.h"
 
+#include <QtGui/qpa/qplatformwindow_p.h>
+
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qpa/qplatformwindow_p.h>
 
 #include "appbar/AppBarSettings.h"
 #include "gui/X11Connection.h"

@@ -74,8 +74,6 @@ void TGradientPanel::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
-void TGradientPanel::mouseMoveEvent(QMouseEvent*) {
-  emit MouseMoved();
-}
+void TGradientPanel::mouseMoveEvent(QMouseEvent*) { emit MouseMoved(); }
 
 }  // namespace zentrix

@@ -10,7 +10,7 @@ namespace zentrix {
 // above and two below.
 class TGradientPanel : public QWidget {
   Q_OBJECT
-public:
+ public:
   static constexpr int kPanelHeight = 16;
 
   explicit TGradientPanel(const QString& objectName, QWidget* parent = nullptr);
@@ -24,18 +24,18 @@ public:
   // The painted panel's width (0: the panel takes what the row leaves over).
   void SetPanelWidth(int width);
 
-signals:
+ signals:
   void Clicked();
   void DoubleClicked();
   void MouseMoved();
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+ private:
   QString FCaption = QStringLiteral("?");
   QColor FColour = Qt::white;
   bool FLeftAligned = false;

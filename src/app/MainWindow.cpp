@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,8 +13,8 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QThread>
+#include <QTime>
 #include <QVBoxLayout>
-
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -24,18 +23,18 @@
 #include "app/PrefsDialog.h"
 #include "app/ProductPage.h"
 #include "app/UpdateChecker.h"
+#include "astro/Reckonings.h"
+#include "core/Clock.h"
+#include "core/DayNames.h"
 #include "gui/LocalizationController.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtHelpers.h"
 #include "gui/ShortcutKeys.h"
 #include "gui/X11Connection.h"
-#include "core/Clock.h"
 #include "platform/Environment.h"
 #include "platform/OpenAddress.h"
 #include "settings/DataFiles.h"
 #include "settings/WindowPlacement.h"
-#include "astro/Reckonings.h"
-#include "core/DayNames.h"
 #include "sysinfo/Balloons.h"
 #include "sysinfo/CpuidSource.h"
 #include "sysinfo/QDX_CPU.h"
@@ -63,7 +62,8 @@ std::string LocaleDateTimeText(TDateTime value) {
   if (value == 0) return {};
   const TDateParts p = DecodeDateTime(value);
   const QDate date(p.Year, p.Month, p.Day);
-  if (p.Hour == 0 && p.Minute == 0 && p.Second == 0) return QLocale().toString(date, QLocale::ShortFormat).toStdString();
+  if (p.Hour == 0 && p.Minute == 0 && p.Second == 0)
+    return QLocale().toString(date, QLocale::ShortFormat).toStdString();
   return QLocale().toString(QDateTime(date, QTime(p.Hour, p.Minute, p.Second)), QLocale::ShortFormat).toStdString();
 }
 
@@ -118,8 +118,8 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   MemPanel = AddPanel("MemPanel", 80, QColor(0xFF, 0xF3, 0xD5), "内存使用情况");
   DatePanel = AddPanel("DatePanel", 215, QColor(0x00, 0xFF, 0xFF), "日期");
   TimePanel = AddPanel("TimePanel", 75, Qt::yellow, "时间");
-  for (TGradientPanel* p : {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel,
-                            TimePanel})
+  for (TGradientPanel* p :
+       {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel})
     row->addWidget(p);
   ECPanel->hide();
 
@@ -171,8 +171,8 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
     zone.RefreshData();
     return TimeBalloon(zone, FTexts, LocaleDateTimeText);
   });
-  for (TGradientPanel* p : {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel,
-                            TimePanel}) {
+  for (TGradientPanel* p :
+       {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel}) {
     connect(p, &TGradientPanel::Clicked, this, [this] { PanelClick(); });
     connect(p, &TGradientPanel::MouseMoved, this, [this] { PanelMouseMove(); });
   }
@@ -210,7 +210,8 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   qApp->installNativeEventFilter(this);
   FDock = DockBar(*this, *this, FTexts);
   FDock.HotKeys->OnHotKey = [this](int id) {
-    if (id >= 1 && id <= static_cast<int>(FHotKeyActions.size())) FHotKeyActions[static_cast<std::size_t>(id - 1)]->trigger();
+    if (id >= 1 && id <= static_cast<int>(FHotKeyActions.size()))
+      FHotKeyActions[static_cast<std::size_t>(id - 1)]->trigger();
   };
 
   FWebUpdate = new TUpdateChecker(kProductPageUrl, FOptions.Version.Version, this);
@@ -221,17 +222,16 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   FWebUpdate->Start(FOptions.NoUpdateCheck);
 
   // The sampler and the once-a-second refresh.
-  FRefresh = std::make_unique<TBarRefresh>(
-      TBarSources{TickSeconds,
-                  [this] {
-                    FMemory.RefreshData();
-                    return FMemory.MemoryLoad();
-                  },
-                  [this] {
-                    FPS = ReadPowerStatus();
-                    return FPS;
-                  }},
-      FTexts, [this](int day) { return WeekdayName(day); });
+  FRefresh = std::make_unique<TBarRefresh>(TBarSources{TickSeconds,
+                                                       [this] {
+                                                         FMemory.RefreshData();
+                                                         return FMemory.MemoryLoad();
+                                                       },
+                                                       [this] {
+                                                         FPS = ReadPowerStatus();
+                                                         return FPS;
+                                                       }},
+                                           FTexts, [this](int day) { return WeekdayName(day); });
   FCPUUsage.SetOnInterval([this](TValtri_CPUUsage&, const TCPUUsages&, std::int32_t avg) { CPUUsageInterval(avg); });
   FCPUUsage.SetActive(true);
   FSecondTimer.setSingleShot(true);
@@ -299,7 +299,8 @@ void Twnd_zentrix_Main::BuildMenu() {
 
   // By hot key id, which is also the menu's order. The magnifier's switch acts on the magnifier
   // window's own switch, which comes with that window; until then it stays disabled and hidden.
-  for (const TToolEntry& tool : kTools) FHotKeyActions[static_cast<std::size_t>(tool.HotKeyId - 1)] = AddToolAction(tool);
+  for (const TToolEntry& tool : kTools)
+    FHotKeyActions[static_cast<std::size_t>(tool.HotKeyId - 1)] = AddToolAction(tool);
   for (QAction* action : FHotKeyActions) {
     action->setVisible(action->objectName() != QLatin1String("acDeskExpOnOff"));
     PopupMenu->addAction(action);
@@ -560,8 +561,8 @@ void Twnd_zentrix_Main::WritePanelDump() const {
   QSaveFile file(FOptions.PanelDumpFile);
   if (!file.open(QIODevice::WriteOnly)) return;
   QString text;
-  for (const TGradientPanel* p : {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel,
-                                  DatePanel, TimePanel})
+  for (const TGradientPanel* p :
+       {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel})
     text += p->objectName() + QLatin1Char('=') + p->Caption() + QLatin1Char('\n');
   text += QStringLiteral("Ticker=") + FTicker->Line() + QLatin1Char('\n');
   text += QStringLiteral("TickerHint=") + FTicker->HintText() + QLatin1Char('\n');
@@ -581,19 +582,15 @@ void Twnd_zentrix_Main::ShowBalloon(QWidget* anchor, const TBalloonText& balloon
 }
 
 void Twnd_zentrix_Main::IconPanelDblClick() {
-  const std::string text = FTexts.Get("lc_Version", "Version") + ": " + FOptions.Version.Version + "\r\n" +
-                           FOptions.Version.Copyright;
+  const std::string text =
+      FTexts.Get("lc_Version", "Version") + ": " + FOptions.Version.Version + "\r\n" + FOptions.Version.Copyright;
   FBalloon->ShowAt(IconPanel, Q(FOptions.Version.CompanyName + " " + FOptions.Version.ProductName), Q(text),
                    ProgramIcon(16), 5000);
 }
 
-void Twnd_zentrix_Main::WeatherTimerTimer() {
-  StartWeatherFetch(false);
-}
+void Twnd_zentrix_Main::WeatherTimerTimer() { StartWeatherFetch(false); }
 
-void Twnd_zentrix_Main::WeatherPanelDblClick() {
-  StartWeatherFetch(true);
-}
+void Twnd_zentrix_Main::WeatherPanelDblClick() { StartWeatherFetch(true); }
 
 void Twnd_zentrix_Main::StartWeatherFetch(bool thenShowBalloon) {
   // One fetch at a time; a double-click during a fetch shows the balloon when it ends.
@@ -648,9 +645,7 @@ void Twnd_zentrix_Main::ShowForecastBalloon() {
 
 // TAppBarWindow
 
-TNativeWindow Twnd_zentrix_Main::Handle() const {
-  return static_cast<TNativeWindow>(winId());
-}
+TNativeWindow Twnd_zentrix_Main::Handle() const { return static_cast<TNativeWindow>(winId()); }
 
 TRect Twnd_zentrix_Main::Bounds() const {
   const QRect g = geometry();
@@ -661,13 +656,9 @@ void Twnd_zentrix_Main::SetBounds(const TRect& bounds) {
   setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
-bool Twnd_zentrix_Main::IsActive() const {
-  return isActiveWindow();
-}
+bool Twnd_zentrix_Main::IsActive() const { return isActiveWindow(); }
 
-std::int64_t Twnd_zentrix_Main::TickMs() const {
-  return FElapsed.elapsed();
-}
+std::int64_t Twnd_zentrix_Main::TickMs() const { return FElapsed.elapsed(); }
 
 void Twnd_zentrix_Main::SlideFrameShown() {
   repaint();
@@ -688,9 +679,7 @@ void Twnd_zentrix_Main::Post(std::function<void()> task) {
   QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
-void Twnd_zentrix_Main::ShowInformation(const std::string& text) {
-  InfoBox(Q(text));
-}
+void Twnd_zentrix_Main::ShowInformation(const std::string& text) { InfoBox(Q(text)); }
 
 bool Twnd_zentrix_Main::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;

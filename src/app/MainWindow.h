@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,9 +15,9 @@
 
 #include "app/BarDock.h"
 #include "app/GradientPanel.h"
-#include "bar/BarTexts.h"
 #include "appbar/AppBar.h"
 #include "appbar/AppBarWindow.h"
+#include "bar/BarTexts.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
 #include "feeds/Valtri_WeatherForecast.h"
@@ -61,7 +60,7 @@ struct TMainWindowOptions {
 // toolbar, with the status panels, the optional ticker row, the popup menu and the timers.
 class Twnd_zentrix_Main : public QWidget, public TAppBarWindow, public QAbstractNativeEventFilter {
   Q_OBJECT
-public:
+ public:
   Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts& texts, TLocalizationController& langCtrl);
   ~Twnd_zentrix_Main() override;
 
@@ -113,12 +112,12 @@ public:
   void OpenToolWindow(TToolKind kind);
   bool RegisterHotKeys();
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   TGradientPanel* AddPanel(const char* name, int width, QColor colour, const char* hint);
   void BuildMenu();
   QAction* AddToolAction(const TToolEntry& tool);

@@ -13,12 +13,12 @@
 #include <cmath>
 #include <exception>
 
-#include "gui/MessageBoxes.h"
-#include "gui/PlainText.h"
-#include "gui/QtHelpers.h"
 #include "app/ProductPage.h"
 #include "core/DayNames.h"
 #include "core/Exceptions.h"
+#include "gui/MessageBoxes.h"
+#include "gui/PlainText.h"
+#include "gui/QtHelpers.h"
 #include "platform/OpenAddress.h"
 #include "settings/DataFiles.h"
 #include "widgets/BarImages.h"
@@ -37,7 +37,6 @@ constexpr int kClientHeight = 363;
 constexpr int kLeftPanelWidth = 150;
 // Minutes of a refresh interval: 60 000 x the value must stay a valid timer interval.
 constexpr int kMaxIntervalMinutes = 35791;
-
 
 // The hot-key fields in the order they are laid out, with their action and label.
 struct THotKeyField {

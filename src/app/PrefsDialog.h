@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/LocalizationController.h"
 #include "core/Clock.h"
 #include "core/InterfaceTexts.h"
 #include "core/VersionInfo.h"
 #include "feeds/Valtri_WeatherForecast.h"
+#include "gui/LocalizationController.h"
 #include "settings/BarSettings.h"
 
 namespace zentrix {
@@ -68,7 +68,7 @@ std::string PlaceFromLocationText(const std::string& text);
 // the bar's settings, the action shortcuts or the day-names list.
 class Tdlg_zentrix_Prefs : public QDialog {
   Q_OBJECT
-public:
+ public:
   static constexpr int kPageCount = 6;
 
   Tdlg_zentrix_Prefs(const TPrefsContext& context, QWidget* parent = nullptr);
@@ -84,7 +84,7 @@ public:
   // pages' captions, the place field's placeholder its hint, and the words of the interface texts.
   void SyncCaptions();
 
-private:
+ private:
   void BuildLeftPanel();
   QWidget* BuildGeneralPage();
   QWidget* BuildShortcutsPage();
@@ -108,7 +108,7 @@ private:
 
   TPrefsContext FContext;
 
-public:
+ public:
   TCategoryButtons* cb = nullptr;
   QLabel* Icon = nullptr;
   QLabel* lTitle = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QStringList>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +20,7 @@ namespace zentrix {
 class TSingleInstanceGuard : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit TSingleInstanceGuard(const QString& title, QObject* parent = nullptr);
   ~TSingleInstanceGuard() override;
 
@@ -32,11 +31,11 @@ public:
   // The socket's full path: <runtime folder>/<title>.
   QString ServerName() const;
 
-signals:
+ signals:
   // A later start asked this instance to come to the front; arguments is its command line.
   void ActivateRequested(const QStringList& arguments);
 
-private:
+ private:
   struct TConnection {
     std::unique_ptr<QSocketNotifier> Notifier;
     std::string Message;

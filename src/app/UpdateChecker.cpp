@@ -3,7 +3,9 @@
 namespace zentrix {
 
 TUpdateChecker::TUpdateChecker(std::string productPageUrl, std::string currentVersion, QObject* parent)
-    : QObject(parent), FProductPageUrl(std::move(productPageUrl)), FCurrentVersion(std::move(currentVersion)),
+    : QObject(parent),
+      FProductPageUrl(std::move(productPageUrl)),
+      FCurrentVersion(std::move(currentVersion)),
       FCheck([](const std::string& address, const std::string& version) {
         return CheckForUpdateVerified(address, version);
       }),
@@ -45,7 +47,8 @@ void TUpdateChecker::TimerFired() {
 void TUpdateChecker::Delivered(const TUpdateCheck& result) {
   FSchedule->Finished(result.Outcome, std::chrono::milliseconds(FClock.elapsed()));
   Arm();
-  if (result.Outcome == TUpdateOutcome::uoUpdateAvailable) emit UpdateAvailable(QString::fromStdString(result.NewVersion));
+  if (result.Outcome == TUpdateOutcome::uoUpdateAvailable)
+    emit UpdateAvailable(QString::fromStdString(result.NewVersion));
   emit CheckFinished();
 }
 

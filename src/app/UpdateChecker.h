@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +17,7 @@ namespace zentrix {
 // the bar never waits.
 class TUpdateChecker : public QObject {
   Q_OBJECT
-public:
+ public:
   // The check itself (address, current version); replaceable for tests.
   using TCheck = std::function<TUpdateCheck(const std::string&, const std::string&)>;
 
@@ -32,11 +31,11 @@ public:
   bool Running() const { return FSchedule && FSchedule->Running(); }
   bool Enabled() const { return FSchedule && FSchedule->Enabled(); }
 
-signals:
+ signals:
   void UpdateAvailable(QString version);  // the bar asks ConfirmBox and opens the site
   void CheckFinished();                   // after every check, whatever its outcome
 
-private:
+ private:
   void Arm();
   void TimerFired();
   void Delivered(const TUpdateCheck& result);

@@ -1,19 +1,18 @@
 // The program entry: one bar per session, the interface language, the title, the bar.
 #include <QDir>
 #include <QStringList>
-
 #include <clocale>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 
-#include "gui/LocalizationController.h"
 #include "app/MainWindow.h"
-#include "gui/MessageBoxes.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/ZentrixApplication.h"
 #include "core/LanguagePack.h"
 #include "core/VersionInfo.h"
+#include "gui/LocalizationController.h"
+#include "gui/MessageBoxes.h"
 #include "platform/Environment.h"
 
 using namespace zentrix;

@@ -85,8 +85,12 @@ void TAppBar::SetEdge(TAppBarEdge state) {
   StyleForState(false, state);
 
   switch (FABS.abTaskEntry) {
-    case abtShow: FShell.ShowTaskbarButton(FWindow.Handle(), true); break;
-    case abtHide: FShell.ShowTaskbarButton(FWindow.Handle(), false); break;
+    case abtShow:
+      FShell.ShowTaskbarButton(FWindow.Handle(), true);
+      break;
+    case abtHide:
+      FShell.ShowTaskbarButton(FWindow.Handle(), false);
+      break;
     case abtFloatDependent:
       if (state != abeUnknown) FShell.ShowTaskbarButton(FWindow.Handle(), state == abeFloat);
       break;
@@ -106,11 +110,20 @@ void TAppBar::GetDockRect(TAppBarEdge state, TRect& rect) const {
     rect = data.Rect;
   }
   switch (state) {
-    case abeLeft: rect.Right = rect.Left + FABS.szDockSize.cx; break;
-    case abeTop: rect.Bottom = rect.Top + FABS.szDockSize.cy; break;
-    case abeRight: rect.Left = rect.Right - FABS.szDockSize.cx; break;
-    case abeBottom: rect.Top = rect.Bottom - FABS.szDockSize.cy; break;
-    default: break;
+    case abeLeft:
+      rect.Right = rect.Left + FABS.szDockSize.cx;
+      break;
+    case abeTop:
+      rect.Bottom = rect.Top + FABS.szDockSize.cy;
+      break;
+    case abeRight:
+      rect.Left = rect.Right - FABS.szDockSize.cx;
+      break;
+    case abeBottom:
+      rect.Top = rect.Bottom - FABS.szDockSize.cy;
+      break;
+    default:
+      break;
   }
 }
 
@@ -120,11 +133,20 @@ bool TAppBar::AdjustForAutoHide(bool show, TRect& rect) const {
   const std::int32_t sliverX = 2 * FMetrics.BorderX, sliverY = 2 * FMetrics.BorderY;
   const std::int32_t w = rect.Width(), h = rect.Height();
   switch (FABS.abEdge) {
-    case abeLeft: rect = rect.MovedTo(show ? 0 : sliverX - w, 0); break;
-    case abeTop: rect = rect.MovedTo(0, show ? 0 : sliverY - h); break;
-    case abeRight: rect = rect.MovedTo(show ? screen.Width() - w : screen.Width() - sliverX, 0); break;
-    case abeBottom: rect = rect.MovedTo(0, show ? screen.Height() - h : screen.Height() - sliverY); break;
-    default: break;
+    case abeLeft:
+      rect = rect.MovedTo(show ? 0 : sliverX - w, 0);
+      break;
+    case abeTop:
+      rect = rect.MovedTo(0, show ? 0 : sliverY - h);
+      break;
+    case abeRight:
+      rect = rect.MovedTo(show ? screen.Width() - w : screen.Width() - sliverX, 0);
+      break;
+    case abeBottom:
+      rect = rect.MovedTo(0, show ? screen.Height() - h : screen.Height() - sliverY);
+      break;
+    default:
+      break;
   }
   return true;
 }
@@ -228,10 +250,17 @@ void TAppBar::Destroy() {
 
 void TAppBar::AppBarNotify(TAppBarNotification code, std::intptr_t lParam) {
   switch (code) {
-    case TAppBarNotification::abnPosChanged: PositionChangedNotify(); break;
-    case TAppBarNotification::abnFullScreenApp: FullScreenAppNotify(lParam != 0); break;
-    case TAppBarNotification::abnWindowArrange: WindowArrangeNotify(lParam != 0); break;
-    case TAppBarNotification::abnStateChange: break;
+    case TAppBarNotification::abnPosChanged:
+      PositionChangedNotify();
+      break;
+    case TAppBarNotification::abnFullScreenApp:
+      FullScreenAppNotify(lParam != 0);
+      break;
+    case TAppBarNotification::abnWindowArrange:
+      WindowArrangeNotify(lParam != 0);
+      break;
+    case TAppBarNotification::abnStateChange:
+      break;
   }
 }
 
@@ -269,10 +298,13 @@ THitTest TAppBar::NcHitTest(THitTest answer, TPoint cursor, const TRect& client,
   if (FABS.abEdge == abeFloat) {
     switch (answer) {
       case THitTest::htLeft:
-      case THitTest::htRight: return sizeX ? answer : THitTest::htBorder;
+      case THitTest::htRight:
+        return sizeX ? answer : THitTest::htBorder;
       case THitTest::htTop:
-      case THitTest::htBottom: return sizeY ? answer : THitTest::htBorder;
-      default: break;
+      case THitTest::htBottom:
+        return sizeY ? answer : THitTest::htBorder;
+      default:
+        break;
     }
     if (sizeX && sizeY) return answer;
     if (!sizeX && !sizeY) return THitTest::htBorder;
@@ -295,7 +327,8 @@ THitTest TAppBar::NcHitTest(THitTest answer, TPoint cursor, const TRect& client,
     case abeBottom:
       if (sizeY && cursor.Y < client.Top) return THitTest::htTop;
       break;
-    default: break;
+    default:
+      break;
   }
   return THitTest::htBorder;
 }
@@ -363,28 +396,42 @@ void TAppBar::ExitSizeMove() {
 }
 
 void TAppBar::Sizing(TSizingSide side, TRect& rect) const {
-  const TSize minimum =
-      FABS.abEdge == abeFloat ? TSize{FABS.nMinWidth, FABS.nMinHeight} : FABS.szMinDockSize;
+  const TSize minimum = FABS.abEdge == abeFloat ? TSize{FABS.nMinWidth, FABS.nMinHeight} : FABS.szMinDockSize;
   const auto step = [](std::int32_t size, std::int32_t min, std::int32_t inc) {
     return inc == 0 ? size : min + inc * ((size + inc / 2 - min) / inc);
   };
   const std::int32_t w = step(rect.Width(), minimum.cx, FABS.szSizeInc.cx);
   const std::int32_t h = step(rect.Height(), minimum.cy, FABS.szSizeInc.cy);
   switch (side) {
-    case TSizingSide::szsLeft: rect.Left = rect.Right - w; break;
-    case TSizingSide::szsRight: rect.Right = rect.Left + w; break;
-    case TSizingSide::szsTop: rect.Top = rect.Bottom - h; break;
-    case TSizingSide::szsBottom: rect.Bottom = rect.Top + h; break;
-    case TSizingSide::szsTopLeft: rect.Left = rect.Right - w, rect.Top = rect.Bottom - h; break;
-    case TSizingSide::szsTopRight: rect.Right = rect.Left + w, rect.Top = rect.Bottom - h; break;
-    case TSizingSide::szsBottomLeft: rect.Left = rect.Right - w, rect.Bottom = rect.Top + h; break;
-    case TSizingSide::szsBottomRight: rect.Right = rect.Left + w, rect.Bottom = rect.Top + h; break;
+    case TSizingSide::szsLeft:
+      rect.Left = rect.Right - w;
+      break;
+    case TSizingSide::szsRight:
+      rect.Right = rect.Left + w;
+      break;
+    case TSizingSide::szsTop:
+      rect.Top = rect.Bottom - h;
+      break;
+    case TSizingSide::szsBottom:
+      rect.Bottom = rect.Top + h;
+      break;
+    case TSizingSide::szsTopLeft:
+      rect.Left = rect.Right - w, rect.Top = rect.Bottom - h;
+      break;
+    case TSizingSide::szsTopRight:
+      rect.Right = rect.Left + w, rect.Top = rect.Bottom - h;
+      break;
+    case TSizingSide::szsBottomLeft:
+      rect.Left = rect.Right - w, rect.Bottom = rect.Top + h;
+      break;
+    case TSizingSide::szsBottomRight:
+      rect.Right = rect.Left + w, rect.Bottom = rect.Top + h;
+      break;
   }
 }
 
 TMinMaxInfo TAppBar::GetMinMaxInfo() const {
-  if (FABS.abEdge == abeFloat)
-    return {{FABS.nMinWidth, FABS.nMinHeight}, {FABS.nMaxWidth, FABS.nMaxHeight}};
+  if (FABS.abEdge == abeFloat) return {{FABS.nMinWidth, FABS.nMinHeight}, {FABS.nMaxWidth, FABS.nMaxHeight}};
   const TRect screen = FShell.PrimaryScreen();
   TMinMaxInfo info{FABS.szMinDockSize, {screen.Width(), screen.Height()}};
   if (FABS.abEdge != abeTop && FABS.abEdge != abeBottom) info.MaxTrackSize.cx = FABS.szMaxDockSize.cx;

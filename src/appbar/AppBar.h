@@ -13,22 +13,41 @@ namespace zentrix {
 
 // Desktop metrics the docking arithmetic uses, in pixels.
 struct TAppBarMetrics {
-  std::int32_t BorderX = 1;       // an auto-hidden bar keeps two borders on screen
+  std::int32_t BorderX = 1;  // an auto-hidden bar keeps two borders on screen
   std::int32_t BorderY = 1;
-  std::int32_t DoubleClickX = 4;  // the double-click rectangle; twice it around the bar is its
-  std::int32_t DoubleClickY = 4;  // neighbourhood, where the pointer keeps a shown bar out
+  std::int32_t DoubleClickX = 4;   // the double-click rectangle; twice it around the bar is its
+  std::int32_t DoubleClickY = 4;   // neighbourhood, where the pointer keeps a shown bar out
   std::int32_t VScrollWidth = 17;  // how near a screen edge a drag must end to dock there
   std::int32_t HScrollHeight = 17;
 };
 
 // Answers to "what part of the window is under the cursor", as the window's frame handles them.
 enum class THitTest {
-  htNowhere, htClient, htCaption, htBorder,
-  htLeft, htRight, htTop, htTopLeft, htTopRight, htBottom, htBottomLeft, htBottomRight,
+  htNowhere,
+  htClient,
+  htCaption,
+  htBorder,
+  htLeft,
+  htRight,
+  htTop,
+  htTopLeft,
+  htTopRight,
+  htBottom,
+  htBottomLeft,
+  htBottomRight,
 };
 
 // The side or corner dragged while sizing.
-enum class TSizingSide { szsLeft = 1, szsRight, szsTop, szsTopLeft, szsTopRight, szsBottom, szsBottomLeft, szsBottomRight };
+enum class TSizingSide {
+  szsLeft = 1,
+  szsRight,
+  szsTop,
+  szsTopLeft,
+  szsTopRight,
+  szsBottom,
+  szsBottomLeft,
+  szsBottomRight
+};
 
 struct TMinMaxInfo {
   TSize MinTrackSize;
@@ -41,9 +60,8 @@ struct TMinMaxInfo {
 // mouse touches it, and follows the desktop's notifications. All of it is driven by the window's
 // owner through the handlers below, in the order the window's events arrive.
 class TAppBar : public TAppBarNotifySink {
-public:
-  TAppBar(TAppBarShell& shell, TAppBarWindow& window, const TInterfaceTexts& texts,
-          TAppBarMetrics metrics = {});
+ public:
+  TAppBar(TAppBarShell& shell, TAppBarWindow& window, const TInterfaceTexts& texts, TAppBarMetrics metrics = {});
   ~TAppBar() override = default;
   TAppBar(const TAppBar&) = delete;
   TAppBar& operator=(const TAppBar&) = delete;
@@ -111,7 +129,7 @@ public:
   // The refusal text, in the interface language.
   static std::string AutoHideRefusedText(const TInterfaceTexts& texts);
 
-private:
+ private:
   std::uintptr_t Send(TAppBarMessage message, std::uint32_t edge, TRect* rect = nullptr, std::intptr_t lParam = 0);
 
   TAppBarShell& FShell;

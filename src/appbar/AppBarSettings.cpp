@@ -1,19 +1,19 @@
 #include "appbar/AppBarSettings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace zentrix {
 namespace {
 
 class TWriter {
-public:
+ public:
   explicit TWriter(TAppBarSettingsBytes& bytes) : FBytes(bytes) {}
   void U8(std::uint8_t v) { FBytes[FPos++] = v; }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
@@ -26,13 +26,13 @@ public:
   }
   std::size_t Pos() const { return FPos; }
 
-private:
+ private:
   TAppBarSettingsBytes& FBytes;
   std::size_t FPos = 0;
 };
 
 class TReader {
-public:
+ public:
   explicit TReader(std::string_view bytes) : FBytes(bytes) {}
   std::uint8_t U8() { return static_cast<std::uint8_t>(FBytes[FPos++]); }
   std::uint32_t U32() {
@@ -48,7 +48,7 @@ public:
     return s;
   }
 
-private:
+ private:
   std::string_view FBytes;
   std::size_t FPos = 0;
 };
@@ -124,11 +124,10 @@ std::optional<TAppBarSettings> AppBarSettingsFromBytes(std::string_view bytes) {
   if (s.cbSize != kAppBarSettingsSize || edge > abeFloat || taskEntry > abtFloatDependent ||
       (s.abFlags & ~kAppBarAllFlags) != 0)
     return std::nullopt;
-  if (!IsFlag(autoHide) || !IsFlag(onTop) || !IsFlag(slide) || !IsFlag(load) || !IsFlag(save))
-    return std::nullopt;
-  if (s.nTimerInterval < 0 || !IsNonNegative(s.szSizeInc) || !IsNonNegative(s.szDockSize) ||
-      s.nMinWidth < 0 || s.nMinHeight < 0 || s.nMaxWidth < 0 || s.nMaxHeight < 0 ||
-      !IsNonNegative(s.szMinDockSize) || !IsNonNegative(s.szMaxDockSize))
+  if (!IsFlag(autoHide) || !IsFlag(onTop) || !IsFlag(slide) || !IsFlag(load) || !IsFlag(save)) return std::nullopt;
+  if (s.nTimerInterval < 0 || !IsNonNegative(s.szSizeInc) || !IsNonNegative(s.szDockSize) || s.nMinWidth < 0 ||
+      s.nMinHeight < 0 || s.nMaxWidth < 0 || s.nMaxHeight < 0 || !IsNonNegative(s.szMinDockSize) ||
+      !IsNonNegative(s.szMaxDockSize))
     return std::nullopt;
   s.abEdge = static_cast<TAppBarEdge>(edge);
   s.abTaskEntry = static_cast<TAppBarTaskEntry>(taskEntry);

@@ -14,7 +14,7 @@ enum class TAppBarTimer { attCheck, attReaction };
 // The window a TAppBar docks, as the bar needs it: its geometry and frame, its activation, the
 // two timers it drives and the user's answers. The Qt window implements it; tests fake it.
 class TAppBarWindow {
-public:
+ public:
   virtual ~TAppBarWindow() = default;
 
   // The native window the desktop knows.

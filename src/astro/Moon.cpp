@@ -108,8 +108,7 @@ TNutation Nutation(TDateTime day) {
 double SiderealTime(TDateTime day) {
   const double jd = DayToJD(day);
   const double T = Centuries(day);
-  const double theta0 =
-      280.46061837 + 360.98564736629 * (jd - 2451545.0) + 0.000387933 * T * T - T * T * T / 38710000;
+  const double theta0 = 280.46061837 + 360.98564736629 * (jd - 2451545.0) + 0.000387933 * T * T - T * T * T / 38710000;
   const TNutation n = Nutation(day);
   return NormalizeDegrees(theta0 + n.DeltaPsi * std::cos(n.Obliquity * kRad));
 }
@@ -156,15 +155,11 @@ CelestialPos MoonPosition(TDateTime day) {
   const double T2 = T * T;
   const double T3 = T2 * T;
   const double T4 = T3 * T;
-  const double Lp = NormalizeDegrees(218.3164591 + 481267.88134236 * T - 0.0013268 * T2 + T3 / 538841 -
-                                     T4 / 65194000);
-  const double D = NormalizeDegrees(297.8502042 + 445267.1115168 * T - 0.0016300 * T2 + T3 / 545868 -
-                                    T4 / 113065000);
+  const double Lp = NormalizeDegrees(218.3164591 + 481267.88134236 * T - 0.0013268 * T2 + T3 / 538841 - T4 / 65194000);
+  const double D = NormalizeDegrees(297.8502042 + 445267.1115168 * T - 0.0016300 * T2 + T3 / 545868 - T4 / 113065000);
   const double M = NormalizeDegrees(357.5291092 + 35999.0502909 * T - 0.0001536 * T2 + T3 / 24490000);
-  const double Mp = NormalizeDegrees(134.9634114 + 477198.8676313 * T + 0.0089970 * T2 + T3 / 69699 -
-                                     T4 / 14712000);
-  const double F = NormalizeDegrees(93.2720993 + 483202.0175273 * T - 0.0034029 * T2 - T3 / 3526000 +
-                                    T4 / 863310000);
+  const double Mp = NormalizeDegrees(134.9634114 + 477198.8676313 * T + 0.0089970 * T2 + T3 / 69699 - T4 / 14712000);
+  const double F = NormalizeDegrees(93.2720993 + 483202.0175273 * T - 0.0034029 * T2 - T3 / 3526000 + T4 / 863310000);
   const double E = 1 - 0.002516 * T - 0.0000074 * T2;
   const double A1 = NormalizeDegrees(119.75 + 131.849 * T);
   const double A2 = NormalizeDegrees(53.09 + 479264.290 * T);

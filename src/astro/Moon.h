@@ -7,14 +7,14 @@ namespace zentrix {
 
 // The Sun never rises or never sets that day (polar day or night).
 class E_NoRiseSet : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 
 // An input the algorithm cannot turn into an answer (a year before its range, a search that
 // finds no instant).
 class E_OutOfAlgorithmRange : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 

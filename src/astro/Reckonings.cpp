@@ -12,11 +12,11 @@ namespace {
 constexpr double kSynodicMonth = 29.530589;
 constexpr int kYearLengths[6] = {353, 354, 355, 383, 384, 385};
 // Month lengths, Nisan (1) to Adar 2 (13), for each year type.
-constexpr int kMonthLengths[13][6] = {
-    {30, 30, 30, 30, 30, 30}, {29, 29, 29, 29, 29, 29}, {30, 30, 30, 30, 30, 30}, {29, 29, 29, 29, 29, 29},
-    {30, 30, 30, 30, 30, 30}, {29, 29, 29, 29, 29, 29}, {30, 30, 30, 30, 30, 30}, {29, 29, 30, 29, 29, 30},
-    {29, 30, 30, 29, 30, 30}, {29, 29, 29, 29, 29, 29}, {30, 30, 30, 30, 30, 30}, {29, 29, 29, 30, 30, 30},
-    {0, 0, 0, 29, 29, 29}};
+constexpr int kMonthLengths[13][6] = {{30, 30, 30, 30, 30, 30}, {29, 29, 29, 29, 29, 29}, {30, 30, 30, 30, 30, 30},
+                                      {29, 29, 29, 29, 29, 29}, {30, 30, 30, 30, 30, 30}, {29, 29, 29, 29, 29, 29},
+                                      {30, 30, 30, 30, 30, 30}, {29, 29, 30, 29, 29, 30}, {29, 30, 30, 29, 30, 30},
+                                      {29, 29, 29, 29, 29, 29}, {30, 30, 30, 30, 30, 30}, {29, 29, 29, 30, 30, 30},
+                                      {0, 0, 0, 29, 29, 29}};
 
 // Beijing adopted UTC+8 in 1929; before that its local mean time, 7 h 45 min 40 s ahead.
 constexpr double kBeijingZone = 8.0 / 24;
@@ -70,8 +70,7 @@ int HebrewYearType(int hebrewYear) {
   // Years whose Passovers lie before the algorithm's range (and far below, where H - 3761
   // would not fit an int).
   if (hebrewYear < 359 + 3761) throw E_OutOfAlgorithmRange("Out of range of the algorithm");
-  const double length =
-      std::round(PassoverDate(hebrewYear - 3760) - PassoverDate(hebrewYear - 3761));
+  const double length = std::round(PassoverDate(hebrewYear - 3760) - PassoverDate(hebrewYear - 3761));
   for (int type = 0; type < 6; ++type)
     if (length == kYearLengths[type]) return type;
   return 0;
@@ -104,7 +103,7 @@ THebrewDate HebrewDate(TDateTime day) {
 }
 
 std::string HebrewMonthName(int month, const TInterfaceTexts& texts) {
-  static const char* const kNames[] = {"Nisan",   "Iyar",   "Sivan", "Tammuz", "Av",     "Elul",  "Tishri",
+  static const char* const kNames[] = {"Nisan",   "Iyar",   "Sivan", "Tammuz", "Av",   "Elul",  "Tishri",
                                        "Heshvan", "Kislev", "Tevet", "Shevat", "Adar", "Adar 2"};
   if (month < 1 || month > 13) return {};
   return texts.Get("lc_HebrewMonth" + std::to_string(month), kNames[month - 1]);

@@ -71,7 +71,7 @@ TVSOPTerm TVSOPEarth::LatitudeTerm(int index, int power) const { return TermOf(a
 TVSOPTerm TVSOPEarth::RadiusTerm(int index, int power) const { return TermOf(astro::kVsopEarthR, index, power); }
 
 bool TVSOPEarth::Table(TSeries series, int power, TSeriesTable& table) const {
-  const astro::TVsopSeries* all = series == TSeries::serLongitude ? astro::kVsopEarthL
+  const astro::TVsopSeries* all = series == TSeries::serLongitude  ? astro::kVsopEarthL
                                   : series == TSeries::serLatitude ? astro::kVsopEarthB
                                                                    : astro::kVsopEarthR;
   if (power < 0 || power > 5) return false;

@@ -16,7 +16,7 @@ struct TVSOPTerm {
 // subclass supplies the terms; the sums are taken in extended precision because the longitude
 // grows to tens of thousands of radians far from 2000, which a double would blur.
 class TVSOP {
-public:
+ public:
   virtual ~TVSOP() = default;
 
   void SetDate(TDateTime day) { FDate = day; }
@@ -35,7 +35,7 @@ public:
   virtual TVSOPTerm LatitudeTerm(int index, int power) const = 0;
   virtual TVSOPTerm RadiusTerm(int index, int power) const = 0;
 
-protected:
+ protected:
   // Julian millennia from 2000-01-01 12:00.
   long double Millennia() const;
 
@@ -48,7 +48,7 @@ protected:
   enum class TSeries { serLongitude, serLatitude, serRadius };
   virtual bool Table(TSeries series, int power, TSeriesTable& table) const;
 
-private:
+ private:
   using TTermFn = TVSOPTerm (TVSOP::*)(int, int) const;
   long double Sum(TSeries series, TTermFn term) const;
 
@@ -57,12 +57,12 @@ private:
 
 // The Earth, with the complete VSOP87D series (2,425 terms).
 class TVSOPEarth : public TVSOP {
-public:
+ public:
   TVSOPTerm LongitudeTerm(int index, int power) const override;
   TVSOPTerm LatitudeTerm(int index, int power) const override;
   TVSOPTerm RadiusTerm(int index, int power) const override;
 
-protected:
+ protected:
   bool Table(TSeries series, int power, TSeriesTable& table) const override;
 };
 

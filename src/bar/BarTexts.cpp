@@ -1,8 +1,8 @@
 #include "bar/BarTexts.h"
 
 #include <array>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,20 +29,14 @@ std::string TimeText(TDateTime now) {
   return buffer;
 }
 
-std::int32_t ClampCpuUsage(std::int32_t average) {
-  return average > 100 || average < 0 ? 0 : average;
-}
+std::int32_t ClampCpuUsage(std::int32_t average) { return average > 100 || average < 0 ? 0 : average; }
 
-std::string CpuText(std::int32_t average) {
-  return Format("CPU: %d%%", ClampCpuUsage(average));
-}
+std::string CpuText(std::int32_t average) { return Format("CPU: %d%%", ClampCpuUsage(average)); }
 
-std::string MemText(std::int32_t load) {
-  return Format("Mem: %d%%", load);
-}
+std::string MemText(std::int32_t load) { return Format("Mem: %d%%", load); }
 
 std::string EnglishWeekdayName(int dayOfWeek) {
-  static const std::array<const char*, 7> names = {"Sunday", "Monday", "Tuesday", "Wednesday",
+  static const std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                    "Thursday", "Friday", "Saturday"};
   return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[static_cast<std::size_t>(dayOfWeek - 1)] : "";
 }
@@ -76,9 +70,7 @@ TCountdownText CountdownPanelText(const std::string& eventName, TDateTime eventD
   return result;
 }
 
-std::string CountdownWidthText(const std::string& eventName) {
-  return eventName + ": 00.00.00 00:00:00";
-}
+std::string CountdownWidthText(const std::string& eventName) { return eventName + ": 00.00.00 00:00:00"; }
 
 std::string CurrentTemperatureText(const TCurrentWeather& current, int tu) {
   if (tu == 0) return current.temp_C + " " + TemperatureUnit(tu);

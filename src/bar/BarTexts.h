@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appbar/AppBar.h"
@@ -28,7 +28,8 @@ std::string MemText(std::int32_t load);     // "Mem: %d%%"
 // from weekdayName (1 Sunday .. 7 Saturday), 1 the Hebrew date text, anything else empty.
 using TWeekdayName = std::function<std::string(int dayOfWeek)>;
 std::string EnglishWeekdayName(int dayOfWeek);
-std::string DateFormatText(TDateTime day, int dateFormat, const TWeekdayName& weekdayName, const TInterfaceTexts& texts);
+std::string DateFormatText(TDateTime day, int dateFormat, const TWeekdayName& weekdayName,
+                           const TInterfaceTexts& texts);
 // "%s - %s" of the day name and the date text.
 std::string DatePanelText(const std::vector<std::string>& names, TDateTime day, int dateFormat,
                           const TWeekdayName& weekdayName, const TInterfaceTexts& texts);
@@ -58,14 +59,14 @@ std::string ForecastBalloonText(const TWeatherForecast& forecast, int tu, int da
 
 // What the bar takes from its settings when it applies them, apart from the docking.
 struct TBarLayout {
-  int Height = 37;              // 19, plus the ticker row's 18 when it is shown
+  int Height = 37;  // 19, plus the ticker row's 18 when it is shown
   bool BoldLabels = true;
   std::string WindUnit;         // FWSU
   std::string TemperatureUnit;  // FTU
   bool TickerShown = true;
   int TickerStepMs = 10;
-  int WeatherIntervalMs = 0;    // 0: the weather timer is off
-  int RSSIntervalMs = 0;        // 0: the RSS timer is off
+  int WeatherIntervalMs = 0;  // 0: the weather timer is off
+  int RSSIntervalMs = 0;      // 0: the RSS timer is off
   bool CountdownShown = false;
   TDateTime EventDate = 0;
 };
@@ -92,8 +93,8 @@ std::string UpdateQuestion(const std::string& version, const TInterfaceTexts& te
 
 // What one once-a-second refresh reads, in the order it reads it.
 struct TBarSources {
-  std::function<double()> UptimeSeconds;      // the 32-bit tick counter in seconds
-  std::function<std::int32_t()> MemoryLoad;   // refreshes the memory figures, then their load
+  std::function<double()> UptimeSeconds;     // the 32-bit tick counter in seconds
+  std::function<std::int32_t()> MemoryLoad;  // refreshes the memory figures, then their load
   std::function<TPowerStatus()> PowerStatus;
 };
 
@@ -113,7 +114,7 @@ struct TBarPanelTexts {
 // The bar's once-a-second refresh without the window: it remembers the day the date panel shows
 // and retires an expired countdown (EC off).
 class TBarRefresh {
-public:
+ public:
   TBarRefresh(TBarSources sources, const TInterfaceTexts& texts, TWeekdayName weekdayName = EnglishWeekdayName)
       : FSources(std::move(sources)), FTexts(texts), FWeekdayName(std::move(weekdayName)) {}
 
@@ -126,7 +127,7 @@ public:
   void ResetDate() { FDate = 0; }
   TDateTime Date() const { return FDate; }
 
-private:
+ private:
   TBarSources FSources;
   const TInterfaceTexts& FTexts;
   TWeekdayName FWeekdayName;

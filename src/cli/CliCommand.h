@@ -10,7 +10,7 @@ namespace zentrix::cli {
 
 // A wrong command line: the program prints the message on one line and exits with status 2.
 class EUsage : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 
@@ -33,7 +33,7 @@ struct TCliCommand {
 // Each command file registers its commands with a static registrar; the executable links every
 // object file, so none is dropped.
 class TCliRegistrar {
-public:
+ public:
   explicit TCliRegistrar(const TCliCommand& command);
 };
 

@@ -32,11 +32,21 @@ int RunCalc(const std::vector<std::string>& args, TCliIo& io) {
     const TCalcReply reply = ProcessCalcInput(calculator, converter, line);
     for (const TCalcLine& l : reply.Lines) {
       switch (l.Kind) {
-        case clkInput: io.Out << "> " << l.Text << '\n'; break;
-        case clkVariable: io.Out << l.Text << '\n'; break;
-        case clkBinary: io.Out << "= [bin] " << MessageLines(l.Text) << '\n'; break;
-        case clkHex: io.Out << "= [hex] " << l.Text << '\n'; break;
-        case clkDecimal: io.Out << "= [dec] " << l.Text << '\n'; break;
+        case clkInput:
+          io.Out << "> " << l.Text << '\n';
+          break;
+        case clkVariable:
+          io.Out << l.Text << '\n';
+          break;
+        case clkBinary:
+          io.Out << "= [bin] " << MessageLines(l.Text) << '\n';
+          break;
+        case clkHex:
+          io.Out << "= [hex] " << l.Text << '\n';
+          break;
+        case clkDecimal:
+          io.Out << "= [dec] " << l.Text << '\n';
+          break;
         case clkError:
           io.Out.flush();
           io.Err << l.Text << '\n';

@@ -41,11 +41,21 @@ std::string Json(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buffer[8];
@@ -79,8 +89,9 @@ int RunRss(const std::vector<std::string>& arguments, TCliIo& io) {
     o << "{\n  \"version\": " << Json(data.Version) << ",\n  \"title\": " << Json(data.Title)
       << ",\n  \"link\": " << Json(data.Link) << ",\n  \"description\": " << Json(data.Description)
       << ",\n  \"language\": " << Json(data.Language) << ",\n  \"imageUrl\": " << Json(data.ImageURL)
-      << ",\n  \"pubDate\": " << Json(data.PubDate) << ",\n  \"localDate\": "
-      << (data._PubDate != 0 ? Json(FormatDateTimeText(data._PubDate)) : "null") << ",\n  \"items\": [";
+      << ",\n  \"pubDate\": " << Json(data.PubDate)
+      << ",\n  \"localDate\": " << (data._PubDate != 0 ? Json(FormatDateTimeText(data._PubDate)) : "null")
+      << ",\n  \"items\": [";
     for (std::size_t i = 0; i < data.Items.size(); ++i) {
       const TRSSItem& item = data.Items[i];
       o << (i ? ",\n" : "\n") << "    {\"guid\": " << Json(item.GUID) << ", \"title\": " << Json(item.Title)
@@ -135,8 +146,8 @@ int RunWeather(const std::vector<std::string>& arguments, TCliIo& io) {
     TWeatherLocations locations;
     if (!SearchLocations(key, args[1], locations, service)) return WeatherFailure(io);
     for (const TWeatherLocationRecord& r : locations) {
-      io.Out << r.AreaName << '\t' << r.Region << '\t' << r.Country << '\t' << r.Latitude << '\t' << r.Longitude
-             << '\t' << r.Population << '\t' << r.WeatherForecastURL << '\n';
+      io.Out << r.AreaName << '\t' << r.Region << '\t' << r.Country << '\t' << r.Latitude << '\t' << r.Longitude << '\t'
+             << r.Population << '\t' << r.WeatherForecastURL << '\n';
     }
     return 0;
   }
@@ -200,8 +211,7 @@ const TCliRegistrar kRss({"rss", "URL [--json]", "Fetch and read an RSS 2.0 feed
 const TCliRegistrar kWeather({"weather", "search TEXT | get LOCATION [--icons DIR] [--host HOST] [--key KEY]",
                               "Places matching TEXT, or current weather and five days for LOCATION.", RunWeather});
 const TCliRegistrar kUpdateCheck({"update-check", "URL --current VERSION",
-                                  "Read a product page and say whether it publishes a newer version.",
-                                  RunUpdateCheck});
+                                  "Read a product page and say whether it publishes a newer version.", RunUpdateCheck});
 
 }  // namespace
 }  // namespace zentrix::cli

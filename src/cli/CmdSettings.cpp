@@ -155,8 +155,8 @@ int RunDayName(const std::vector<std::string>& argsIn, TCliIo& io) {
 const TCliRegistrar kSettings({"settings", "get|set PATH [VALUE]",
                                "Reads or writes a value of the settings file (PATH is SECTION\\KEY, e.g. 主要\\WRI).",
                                RunSettings});
-const TCliRegistrar kPaths({"paths", "", "The bar's data folder, its files, the autostart entry and the language files.",
-                            RunPaths});
+const TCliRegistrar kPaths({"paths", "",
+                            "The bar's data folder, its files, the autostart entry and the language files.", RunPaths});
 const TCliRegistrar kDayName({"dayname", "DATE [--lang CODE]", "The name of a date's day as the date panel shows it.",
                               RunDayName});
 

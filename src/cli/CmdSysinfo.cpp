@@ -40,8 +40,10 @@ TSysOptions TakeOptions(std::vector<std::string>& args) {
     o.Mhz = static_cast<std::uint32_t>(value);
   }
   if (auto now = TakeOption(args, "--now")) o.Now = ParseInstant(*now, "NOW");
-  if (auto tz = TakeOption(args, "--tz")) o.TZ = *tz;
-  else if (const char* env = std::getenv("TZ")) o.TZ = std::string(env);
+  if (auto tz = TakeOption(args, "--tz"))
+    o.TZ = *tz;
+  else if (const char* env = std::getenv("TZ"))
+    o.TZ = std::string(env);
   return o;
 }
 
@@ -91,9 +93,9 @@ void PrintCpu(const TValtri_CPU& cpu, std::ostream& out) {
       << "CorePerPackage: " << int(cpu.CorePerPackage()) << "\nLogicalPerCore: " << int(cpu.LogicalPerCore()) << "\n"
       << "LogicalPerPackage: " << int(cpu.LogicalPerPackage()) << "\n"
       << "CoreCount: " << int(cpu.CoreCount()) << "\nThreadCount: " << int(cpu.ThreadCount()) << "\n";
-  const std::pair<const char*, const TCacheDetails*> caches[] = {{"L1Code", &c.Level1Code}, {"L1Data", &c.Level1Data},
-                                                                 {"L1Unified", &c.Level1Unified}, {"L2", &c.Level2},
-                                                                 {"L3", &c.Level3}, {"Trace", &c.Trace}};
+  const std::pair<const char*, const TCacheDetails*> caches[] = {
+      {"L1Code", &c.Level1Code}, {"L1Data", &c.Level1Data}, {"L1Unified", &c.Level1Unified},
+      {"L2", &c.Level2},         {"L3", &c.Level3},         {"Trace", &c.Trace}};
   for (const auto& [name, d] : caches)
     if (d->Typ != 0) out << name << ": " << d->Desc << "\n";
 }
@@ -117,16 +119,18 @@ int RunSysinfo(const std::vector<std::string>& argsIn, TCliIo& io) {
     TValtri_Memory memory(o.Root);
     memory.RefreshData();
     const TMemoryStatus& m = memory.Status();
-    out << "MemoryLoad: " << m.MemoryLoad << "\nPhysicalTotal: " << m.PhysicalTotal << "\nPhysicalFree: " << m.PhysicalFree
-        << "\nPageFileTotal: " << m.PageFileTotal << "\nPageFileFree: " << m.PageFileFree << "\nVirtualTotal: " << m.VirtualTotal
-        << "\nVirtualFree: " << m.VirtualFree << "\nMinAppAddress: 0x" << std::hex << m.MinAppAddress << "\nMaxAppAddress: 0x"
-        << m.MaxAppAddress << std::dec << "\nPageSize: " << m.PageSize << "\nAllocGranularity: " << m.AllocGranularity
-        << "\nCaption: Mem: " << m.MemoryLoad << "%\n";
+    out << "MemoryLoad: " << m.MemoryLoad << "\nPhysicalTotal: " << m.PhysicalTotal
+        << "\nPhysicalFree: " << m.PhysicalFree << "\nPageFileTotal: " << m.PageFileTotal
+        << "\nPageFileFree: " << m.PageFileFree << "\nVirtualTotal: " << m.VirtualTotal
+        << "\nVirtualFree: " << m.VirtualFree << "\nMinAppAddress: 0x" << std::hex << m.MinAppAddress
+        << "\nMaxAppAddress: 0x" << m.MaxAppAddress << std::dec << "\nPageSize: " << m.PageSize
+        << "\nAllocGranularity: " << m.AllocGranularity << "\nCaption: Mem: " << m.MemoryLoad << "%\n";
   } else if (what == "power") {
     const TPowerStatus p = ReadPowerStatus(o.Root);
     out << "ACLineStatus: " << int(p.ACLineStatus) << "\nBatteryFlag: " << int(p.BatteryFlag)
         << "\nBatteryLifePercent: " << int(p.BatteryLifePercent) << "\nBatteryLifeTime: " << p.BatteryLifeTime
-        << "\nBatteryFullLifeTime: " << p.BatteryFullLifeTime << "\nCaption: " << PowerCaption(p, EnglishTexts()) << "\n";
+        << "\nBatteryFullLifeTime: " << p.BatteryFullLifeTime << "\nCaption: " << PowerCaption(p, EnglishTexts())
+        << "\n";
   } else if (what == "os") {
     const TStartupValues v = BuildStartupValues(ReadSystemFacts(o.Root));
     out << "OSName: " << v.OSName << "\nOSEdition: " << v.OSEdition << "\nServicePackText: " << v.ServicePackText
@@ -136,10 +140,11 @@ int RunSysinfo(const std::vector<std::string>& argsIn, TCliIo& io) {
   } else if (what == "timezone") {
     TValtri_TimeZone zone(o.Root, o.TZ, clock);
     zone.RefreshData();
-    out << "DisplayName: " << zone.DisplayName() << "\nBias: " << zone.Bias() << "\nStandardName: " << zone.StandardName()
-        << "\nStandardBias: " << zone.StandardBias() << "\nStandardStart: " << DefaultDateTimeText(zone.StandardStart())
-        << "\nDaylightName: " << zone.DaylightName() << "\nDaylightBias: " << zone.DaylightBias()
-        << "\nDaylightStart: " << DefaultDateTimeText(zone.DaylightStart()) << "\n";
+    out << "DisplayName: " << zone.DisplayName() << "\nBias: " << zone.Bias()
+        << "\nStandardName: " << zone.StandardName() << "\nStandardBias: " << zone.StandardBias()
+        << "\nStandardStart: " << DefaultDateTimeText(zone.StandardStart()) << "\nDaylightName: " << zone.DaylightName()
+        << "\nDaylightBias: " << zone.DaylightBias() << "\nDaylightStart: " << DefaultDateTimeText(zone.DaylightStart())
+        << "\n";
   } else if (what == "uptime") {
     const double tick = TickSeconds();
     out << "TickSeconds: " << tick << "\nUptime: " << FormatDuration(tick)
@@ -177,15 +182,16 @@ int RunBalloon(const std::vector<std::string>& argsIn, TCliIo& io) {
     } else if (what == "date") {
       const std::int64_t format = df ? ParseInteger(*df, "DF") : 0;
       if (format == 1) throw EUsage("the Hebrew date format (DF 1) is not available here");
-      b = DateBalloon(clock, static_cast<int>(format), [&](TDateTime d) { return FallbackDayName(d, texts); },
-                      TDayText{}, texts);
+      b = DateBalloon(
+          clock, static_cast<int>(format), [&](TDateTime d) { return FallbackDayName(d, texts); }, TDayText{}, texts);
     } else if (what == "memory") {
       TValtri_Memory memory(o.Root);
       memory.RefreshData();
       b = MemoryBalloon(memory.Status(), texts);
     } else if (what == "system") {
       const TStartupValues values = BuildStartupValues(ReadSystemFacts(o.Root));
-      b = SystemBalloon(values, SystemStartTime(clock, SecondsSinceBoot()), GetIPAddresses(), GetMACAddresses(o.Root), texts);
+      b = SystemBalloon(values, SystemStartTime(clock, SecondsSinceBoot()), GetIPAddresses(), GetMACAddresses(o.Root),
+                        texts);
     } else if (what == "time") {
       TValtri_TimeZone zone(o.Root, o.TZ, clock);
       zone.RefreshData();
@@ -199,11 +205,14 @@ int RunBalloon(const std::vector<std::string>& argsIn, TCliIo& io) {
 }
 
 const TCliRegistrar kSysinfo(
-    {"sysinfo", "cpu|cpuid|memory|power|os|timezone|uptime|network [--root DIR] [--cpuid-dump FILE] [--mhz N] [--tz ZONE] [--now LOCAL]",
+    {"sysinfo",
+     "cpu|cpuid|memory|power|os|timezone|uptime|network [--root DIR] [--cpuid-dump FILE] [--mhz N] [--tz ZONE] [--now "
+     "LOCAL]",
      "A system reading as the bar's monitors see it; --root reads /proc, /sys and /etc under DIR.", RunSysinfo});
-const TCliRegistrar kBalloon(
-    {"balloon", "power|cpu|date|countdown NAME [EVENT]|memory|system|time [--root DIR] [--cpuid-dump FILE] [--mhz N] [--df N] [--tz ZONE] [--now LOCAL]",
-     "The header and text of a status panel's detail balloon.", RunBalloon});
+const TCliRegistrar kBalloon({"balloon",
+                              "power|cpu|date|countdown NAME [EVENT]|memory|system|time [--root DIR] [--cpuid-dump "
+                              "FILE] [--mhz N] [--df N] [--tz ZONE] [--now LOCAL]",
+                              "The header and text of a status panel's detail balloon.", RunBalloon});
 
 }  // namespace
 }  // namespace zentrix::cli

@@ -45,8 +45,8 @@ int Main(int argc, char** argv) {
     return 0;
   }
   const auto& commands = Registry();
-  const auto command = std::find_if(commands.begin(), commands.end(),
-                                    [&](const TCliCommand& c) { return args[0] == c.Name; });
+  const auto command =
+      std::find_if(commands.begin(), commands.end(), [&](const TCliCommand& c) { return args[0] == c.Name; });
   if (command == commands.end()) {
     std::cerr << "zentrix-cli: unknown command '" << args[0] << "' (try --help)\n";
     return 2;
@@ -55,8 +55,8 @@ int Main(int argc, char** argv) {
   try {
     return command->Run(args, io);
   } catch (const EUsage& e) {
-    std::cerr << "zentrix-cli " << command->Name << ": " << e.what() << " (usage: zentrix-cli " << command->Name
-              << ' ' << command->Usage << ")\n";
+    std::cerr << "zentrix-cli " << command->Name << ": " << e.what() << " (usage: zentrix-cli " << command->Name << ' '
+              << command->Usage << ")\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';

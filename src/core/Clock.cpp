@@ -6,7 +6,7 @@ namespace zentrix {
 namespace {
 
 class TSystemClock final : public TClock {
-public:
+ public:
   TDateTime NowUtc() const override {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return UnixToDateTime(std::chrono::duration<double>(now).count());

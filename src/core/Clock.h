@@ -6,7 +6,7 @@ namespace zentrix {
 
 // "Now" is a seam: panels and engines ask a clock, tests pin one.
 class TClock {
-public:
+ public:
   virtual ~TClock() = default;
   virtual TDateTime NowUtc() const = 0;
   virtual TDateTime NowLocal() const = 0;
@@ -18,13 +18,13 @@ const TClock& SystemClock();
 // A clock that stands still at a local instant until moved; the UTC reading follows the
 // process's time zone.
 class TFixedClock : public TClock {
-public:
+ public:
   explicit TFixedClock(TDateTime local) : FLocal(local) {}
   void Set(TDateTime local) { FLocal = local; }
   TDateTime NowUtc() const override { return LocalToUtc(FLocal); }
   TDateTime NowLocal() const override { return FLocal; }
 
-private:
+ private:
   TDateTime FLocal;
 };
 

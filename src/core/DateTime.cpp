@@ -54,8 +54,7 @@ int DaysInMonth(int year, int month) {
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-    return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
   result = static_cast<double>(DaysBeforeYear(year) + DaysBeforeMonth(year, month) + day - 1 - kEpochOrdinal);
   return true;
 }
@@ -79,8 +78,7 @@ TDateTime EncodeDateTime(const TDateParts& parts) {
 }
 
 TDateParts DecodeDateTime(TDateTime value) {
-  if (!std::isfinite(value) || value < kMinDay || value >= kMaxDay)
-    throw EConvertError("Invalid date-time value");
+  if (!std::isfinite(value) || value < kMinDay || value >= kMaxDay) throw EConvertError("Invalid date-time value");
   const double totalMs = std::round(value * kMillisecondsPerDay);
   const auto ms = static_cast<std::int64_t>(totalMs);
   std::int64_t days = ms / 86400000;
@@ -202,8 +200,7 @@ bool TryParseDateTime(const std::string& text, TDateTime& result) {
     }
     if (text[pos] != 'T' && text[pos] != ' ') return false;
     ++pos;
-    if (!ReadFixed(text, pos, 2, p.Hour) || !Expect(text, pos, ':') || !ReadFixed(text, pos, 2, p.Minute))
-      return false;
+    if (!ReadFixed(text, pos, 2, p.Hour) || !Expect(text, pos, ':') || !ReadFixed(text, pos, 2, p.Minute)) return false;
     double seconds = 0;
     if (pos < text.size() && text[pos] == ':') {
       ++pos;
@@ -231,8 +228,7 @@ bool TryParseDateTime(const std::string& text, TDateTime& result) {
   const char* first = text.data();
   const char* last = text.data() + text.size();
   const auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || text.empty() || !std::isfinite(value) || value < kMinDay ||
-      value >= kMaxDay)
+  if (ec != std::errc() || end != last || text.empty() || !std::isfinite(value) || value < kMinDay || value >= kMaxDay)
     return false;
   result = value;
   return true;

@@ -25,16 +25,14 @@ struct TDateParts {
   int Millisecond = 0;
 };
 
-constexpr bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+constexpr bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 int DaysInMonth(int year, int month);
 
 // Proleptic Gregorian calendar, years 1 to 9999.
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
-TDateTime EncodeDate(int year, int month, int day);  // raises EConvertError
+TDateTime EncodeDate(int year, int month, int day);                       // raises EConvertError
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);  // raises EConvertError
-TDateTime EncodeDateTime(const TDateParts& parts);  // raises EConvertError
+TDateTime EncodeDateTime(const TDateParts& parts);                        // raises EConvertError
 
 // Rounds to the nearest millisecond; raises EConvertError outside years 1 to 9999 or for NaN.
 TDateParts DecodeDateTime(TDateTime value);

@@ -115,7 +115,7 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
 // One replacement of a file: a locked temporary file beside the file the name leads to, with
 // that file's permissions; Commit renames it over that file, and otherwise it is removed.
 class TReplacement {
-public:
+ public:
   explicit TReplacement(const fs::path& file) : FFile(file), FTarget(LinkTarget(file)) {
     fs::path folder = FTarget.parent_path();
     if (folder.empty()) folder = ".";
@@ -175,7 +175,7 @@ public:
     FTemp.clear();
   }
 
-private:
+ private:
   void KeepOwnerAndMode(const struct stat& old, const struct stat& mine) {
     // Owner and group where we may set them (the group when we are a member of it, both as
     // root); changing them can drop set-id bits, so the mode comes after.

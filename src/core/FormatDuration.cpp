@@ -29,9 +29,9 @@ std::string FormatDuration(double seconds) {
   const auto secs = static_cast<std::int64_t>(std::trunc(rest));
 
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%2.2lld.%2.2lld.%2.2lld %2.2lld:%2.2lld:%2.2lld",
-                static_cast<long long>(years), static_cast<long long>(months), static_cast<long long>(days),
-                static_cast<long long>(hours), static_cast<long long>(minutes), static_cast<long long>(secs));
+  std::snprintf(buffer, sizeof buffer, "%2.2lld.%2.2lld.%2.2lld %2.2lld:%2.2lld:%2.2lld", static_cast<long long>(years),
+                static_cast<long long>(months), static_cast<long long>(days), static_cast<long long>(hours),
+                static_cast<long long>(minutes), static_cast<long long>(secs));
   return buffer;
 }
 

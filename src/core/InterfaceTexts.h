@@ -10,7 +10,7 @@ namespace zentrix {
 // by key together with its English default, so the default lives where the text is used; the
 // localization layer fills the table from a language file.
 class TInterfaceTexts {
-public:
+ public:
   using TTextMap = std::map<std::string, std::string, std::less<>>;
 
   // The language's text for key, or englishDefault when no language has given one.
@@ -22,7 +22,7 @@ public:
 
   void Clear() { FTexts.clear(); }
 
-private:
+ private:
   TTextMap FTexts;
 };
 

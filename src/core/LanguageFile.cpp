@@ -10,8 +10,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool IsKeyChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-         c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
 }
 
 // The key and value of a line, or why the line cannot be read.
@@ -40,10 +39,17 @@ TLine ReadLine(std::string_view trimmed) {
     }
     if (i + 1 == raw.size()) return {{}, {}, "a backslash ends the value"};
     switch (raw[++i]) {
-      case 'n': line.Value += '\n'; break;
-      case 't': line.Value += '\t'; break;
-      case '\\': line.Value += '\\'; break;
-      default: return {{}, {}, "unknown escape \"\\" + std::string(1, raw[i]) + "\""};
+      case 'n':
+        line.Value += '\n';
+        break;
+      case 't':
+        line.Value += '\t';
+        break;
+      case '\\':
+        line.Value += '\\';
+        break;
+      default:
+        return {{}, {}, "unknown escape \"\\" + std::string(1, raw[i]) + "\""};
     }
   }
   return line;

@@ -29,7 +29,7 @@ struct TLanguageLoad {
 
 // The language files <base>.<code>.lng found in a list of folders (earlier folders win).
 class TLanguagePack {
-public:
+ public:
   TLanguagePack(std::vector<std::filesystem::path> folders, std::string baseName = std::string(kLanguageBaseName))
       : FFolders(std::move(folders)), FBaseName(std::move(baseName)) {}
 
@@ -46,7 +46,7 @@ public:
   // instead, never nothing: the built-in captions are no one's language.
   TLanguageLoad Load(std::string_view code) const;
 
-private:
+ private:
   // Reads the file of code into load; false when it gives no text.
   bool Read(std::string_view code, TLanguageLoad& load) const;
 

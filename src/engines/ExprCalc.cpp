@@ -115,17 +115,28 @@ double RandomValue(double x) {
 double CallFunction(std::size_t index, double x) {
   const long double v = x;
   switch (index) {
-    case 0: return Checked(std::sin(v));
-    case 1: return Checked(std::asin(v));
-    case 2: return Checked(std::sinh(v));
-    case 3: return Checked(std::asinh(v));
-    case 4: return Checked(std::cos(v));
-    case 5: return Checked(std::acos(v));
-    case 6: return Checked(std::cosh(v));
-    case 7: return Checked(std::acosh(v));
-    case 8: return Checked(std::tan(v));
-    case 9: return Checked(std::atan(v));
-    case 10: return Checked(std::tanh(v));
+    case 0:
+      return Checked(std::sin(v));
+    case 1:
+      return Checked(std::asin(v));
+    case 2:
+      return Checked(std::sinh(v));
+    case 3:
+      return Checked(std::asinh(v));
+    case 4:
+      return Checked(std::cos(v));
+    case 5:
+      return Checked(std::acos(v));
+    case 6:
+      return Checked(std::cosh(v));
+    case 7:
+      return Checked(std::acosh(v));
+    case 8:
+      return Checked(std::tan(v));
+    case 9:
+      return Checked(std::atan(v));
+    case 10:
+      return Checked(std::tanh(v));
     case 11:
       if (std::fabs(v) == 1) throw EZeroDivide();
       return Checked(std::atanh(v));
@@ -134,37 +145,46 @@ double CallFunction(std::size_t index, double x) {
       if (t == 0) throw EZeroDivide();
       return Checked(1 / t);
     }
-    case 13: return Logarithm(x, false);
-    case 14: return Checked(std::exp(v));
-    case 15: return Logarithm(x, true);
-    case 16: return RandomValue(x);
-    case 17: return Checked(v * 57.29577951308232L);
-    case 18: return Checked(v * 0.017453292519943295L);
-    case 19: return Checked(v * 9 / 5 + 32);
-    case 20: return Checked((v - 32) * 5 / 9);
-    default: return x;
+    case 13:
+      return Logarithm(x, false);
+    case 14:
+      return Checked(std::exp(v));
+    case 15:
+      return Logarithm(x, true);
+    case 16:
+      return RandomValue(x);
+    case 17:
+      return Checked(v * 57.29577951308232L);
+    case 18:
+      return Checked(v * 0.017453292519943295L);
+    case 19:
+      return Checked(v * 9 / 5 + 32);
+    case 20:
+      return Checked((v - 32) * 5 / 9);
+    default:
+      return x;
   }
 }
 
-const char* const kFunctions[] = {"sin", "asin", "sinh",  "asinh", "cos", "acos", "cosh",
-                                  "acosh", "tan", "atan", "tanh", "atanh", "cotan", "ln",
-                                  "exp", "log",  "rnd",  "deg",   "rad",   "ctof", "ftoc"};
+const char* const kFunctions[] = {"sin",   "asin", "sinh", "asinh", "cos",   "acos",  "cosh",
+                                  "acosh", "tan",  "atan", "tanh",  "atanh", "cotan", "ln",
+                                  "exp",   "log",  "rnd",  "deg",   "rad",   "ctof",  "ftoc"};
 
 struct TConstant {
   const char* Name;
   double Value;
 };
 const TConstant kConstants[] = {
-    {"pi", 3.141592653589793},   {"e", 2.71828182845904},        {"c", 299792458},
-    {"h", 6.6260755e-34},        {"g", 9.80665},                 {"au", 149597870691},
-    {"pc", 3.08568e16},          {"a", 6.0221367e23},            {"b", 1.380658e-23},
-    {"ly", 9460730472580800.0},  {"ec", 1.60217733e-19},         {"em", 9.1093897e-31},
+    {"pi", 3.141592653589793},  {"e", 2.71828182845904}, {"c", 299792458},
+    {"h", 6.6260755e-34},       {"g", 9.80665},          {"au", 149597870691},
+    {"pc", 3.08568e16},         {"a", 6.0221367e23},     {"b", 1.380658e-23},
+    {"ly", 9460730472580800.0}, {"ec", 1.60217733e-19},  {"em", 9.1093897e-31},
 };
 
 // One evaluation: a scanner over the text and a recursive-descent evaluator that computes
 // while it parses.
 class TEvaluator {
-public:
+ public:
   TEvaluator(std::string_view text, const TIdentifierProc& callback, const TInterfaceTexts& texts)
       : FText(text), FCallback(callback), FTexts(texts) {}
 
@@ -179,7 +199,7 @@ public:
     return value;
   }
 
-private:
+ private:
   [[noreturn]] void SyntaxError() const { throw ECalculate(FTexts.Get("lc_SyntaxError", "Syntax error")); }
   [[noreturn]] static void OperandExpected() { throw ECalculate("Syntax error."); }
   [[noreturn]] void Unknown(const std::string& name) const {
@@ -210,10 +230,14 @@ private:
       FPos += length;
     };
     switch (c) {
-      case '(': return take(tkOpen, 1);
-      case ')': return take(tkClose, 1);
-      case ';': return take(tkSemicolon, 1);
-      case '=': return d == '=' ? take(tkEqual, 2) : take(tkAssign, 1);
+      case '(':
+        return take(tkOpen, 1);
+      case ')':
+        return take(tkClose, 1);
+      case ';':
+        return take(tkSemicolon, 1);
+      case '=':
+        return d == '=' ? take(tkEqual, 2) : take(tkAssign, 1);
       case '<':
         if (d == '>') return take(tkNotEqual, 2);
         if (d == '=') return take(tkLessEqual, 2);
@@ -223,17 +247,28 @@ private:
         if (d == '=') return take(tkGreaterEqual, 2);
         if (d == '>') return take(tkShr, 2);
         return take(tkGreater, 1);
-      case '!': return d == '=' ? take(tkNotEqual, 2) : take(tkTruth, 1);
-      case '+': return take(tkPlus, 1);
-      case '-': return take(tkMinus, 1);
-      case '*': return d == '*' ? take(tkPower, 2) : take(tkMultiply, 1);
-      case '/': return take(tkDivide, 1);
-      case '%': return d == '%' ? take(tkPercent, 2) : take(tkMod, 1);
-      case '&': return take(tkAnd, 1);
-      case '|': return take(tkOr, 1);
-      case '^': return take(tkXor, 1);
-      case '~': return take(tkComplement, 1);
-      default: FToken = tkInvalid;  // not consumed
+      case '!':
+        return d == '=' ? take(tkNotEqual, 2) : take(tkTruth, 1);
+      case '+':
+        return take(tkPlus, 1);
+      case '-':
+        return take(tkMinus, 1);
+      case '*':
+        return d == '*' ? take(tkPower, 2) : take(tkMultiply, 1);
+      case '/':
+        return take(tkDivide, 1);
+      case '%':
+        return d == '%' ? take(tkPercent, 2) : take(tkMod, 1);
+      case '&':
+        return take(tkAnd, 1);
+      case '|':
+        return take(tkOr, 1);
+      case '^':
+        return take(tkXor, 1);
+      case '~':
+        return take(tkComplement, 1);
+      default:
+        FToken = tkInvalid;  // not consumed
     }
   }
 
@@ -349,11 +384,21 @@ private:
       const std::int64_t b = ToInt64(yValue);
       const auto ua = static_cast<std::uint64_t>(a);
       switch (op) {
-        case tkOr: x = FromInt64(a | b); break;
-        case tkXor: x = FromInt64(a ^ b); break;
-        case tkAnd: x = FromInt64(a & b); break;
-        case tkShl: x = (b < 0 || b > 63) ? 0 : FromInt64(static_cast<std::int64_t>(ua << b)); break;
-        default: x = (b < 0 || b > 63) ? 0 : FromInt64(static_cast<std::int64_t>(ua >> b)); break;
+        case tkOr:
+          x = FromInt64(a | b);
+          break;
+        case tkXor:
+          x = FromInt64(a ^ b);
+          break;
+        case tkAnd:
+          x = FromInt64(a & b);
+          break;
+        case tkShl:
+          x = (b < 0 || b > 63) ? 0 : FromInt64(static_cast<std::int64_t>(ua << b));
+          break;
+        default:
+          x = (b < 0 || b > 63) ? 0 : FromInt64(static_cast<std::int64_t>(ua >> b));
+          break;
       }
     }
   }
@@ -367,12 +412,24 @@ private:
       const double y = Sum();
       bool truth = false;
       switch (op) {
-        case tkEqual: truth = x == y; break;
-        case tkNotEqual: truth = x != y; break;
-        case tkLess: truth = x < y; break;
-        case tkLessEqual: truth = x <= y; break;
-        case tkGreater: truth = x > y; break;
-        default: truth = x >= y; break;
+        case tkEqual:
+          truth = x == y;
+          break;
+        case tkNotEqual:
+          truth = x != y;
+          break;
+        case tkLess:
+          truth = x < y;
+          break;
+        case tkLessEqual:
+          truth = x <= y;
+          break;
+        case tkGreater:
+          truth = x > y;
+          break;
+        default:
+          truth = x >= y;
+          break;
       }
       x = truth ? 1 : 0;
     }
@@ -397,9 +454,15 @@ private:
       Next();
       const double y = Unary();
       switch (op) {
-        case tkMultiply: x = Checked(x * y); break;
-        case tkDivide: x = Divide(x, y); break;
-        case tkPercent: x = Checked(static_cast<long double>(x) * y / 100); break;
+        case tkMultiply:
+          x = Checked(x * y);
+          break;
+        case tkDivide:
+          x = Divide(x, y);
+          break;
+        case tkPercent:
+          x = Checked(static_cast<long double>(x) * y / 100);
+          break;
         default: {
           const std::int64_t a = ToInt64(x);
           const std::int64_t b = ToInt64(y);
@@ -418,10 +481,14 @@ private:
     Next();
     const double x = Unary();
     switch (op) {
-      case tkComplement: return FromInt64(~ToInt64(x));
-      case tkTruth: return x == 0 ? 1 : 0;
-      case tkMinus: return -x;
-      default: return x;
+      case tkComplement:
+        return FromInt64(~ToInt64(x));
+      case tkTruth:
+        return x == 0 ? 1 : 0;
+      case tkMinus:
+        return -x;
+      default:
+        return x;
     }
   }
 
@@ -465,7 +532,8 @@ private:
         }
         return value;
       }
-      default: OperandExpected();
+      default:
+        OperandExpected();
     }
   }
 
@@ -513,9 +581,9 @@ bool Evaluate(std::string_view text, double& result, const TIdentifierProc& call
 
 const std::vector<std::string>& ReservedCalcNames() {
   static const std::vector<std::string> names = {
-      "sin", "asin", "sinh", "asinh", "cos", "acos", "cosh", "acosh", "tan", "atan", "tanh", "atanh",
-      "cotan", "ln", "exp", "log", "rnd", "deg", "rad", "ctof", "ftoc", "list", "clear", "cls",
-      "pi", "e", "c", "h", "g", "au", "ly", "pc", "a", "b", "ec", "em"};
+      "sin",   "asin", "sinh", "asinh", "cos", "acos", "cosh", "acosh", "tan",  "atan", "tanh",  "atanh",
+      "cotan", "ln",   "exp",  "log",   "rnd", "deg",  "rad",  "ctof",  "ftoc", "list", "clear", "cls",
+      "pi",    "e",    "c",    "h",     "g",   "au",   "ly",   "pc",    "a",    "b",    "ec",    "em"};
   return names;
 }
 
@@ -571,9 +639,14 @@ std::string TCalculator::NameOf(std::uint16_t index) const {
 bool TCalculator::DoIdentifier(std::uint8_t kind, const std::string& name, double& value) {
   if (DefaultIdentifier(kind, name, value)) return true;
   switch (kind) {
-    case ikRead: value = GetVar(name); return true;
-    case ikAssign: SetVar(name, value); return true;
-    default: return false;
+    case ikRead:
+      value = GetVar(name);
+      return true;
+    case ikAssign:
+      SetVar(name, value);
+      return true;
+    default:
+      return false;
   }
 }
 

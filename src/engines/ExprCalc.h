@@ -14,7 +14,7 @@ namespace zentrix {
 
 // An error of the calculator itself: syntax, unknown names, name conflicts.
 class ECalculate : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 
@@ -22,23 +22,23 @@ public:
 // checks every operation and raises them with the platform's standard texts, which no language
 // file replaces.
 class EMathError : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 class EZeroDivide : public EMathError {  // x/0, ln 0, cotan 0, 0**-1
-public:
+ public:
   EZeroDivide() : EMathError("Floating point division by zero") {}
 };
 class EInvalidOp : public EMathError {  // 0/0, ln -1, asin 2, integer operand out of 64-bit range
-public:
+ public:
   EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 class EOverflow : public EMathError {  // a result beyond the double range
-public:
+ public:
   EOverflow() : EMathError("Floating point overflow") {}
 };
 class EDivByZero : public EMathError {  // integer MOD by zero
-public:
+ public:
   EDivByZero() : EMathError("Division by zero") {}
 };
 
@@ -71,7 +71,7 @@ struct TCalcVar {
 
 // A calculator with variables that live as long as it does.
 class TCalculator {
-public:
+ public:
   explicit TCalculator(const TInterfaceTexts& texts = EnglishTexts());
   virtual ~TCalculator() = default;
   TCalculator(const TCalculator&) = delete;
@@ -94,12 +94,12 @@ public:
   std::string NameOf(std::uint16_t index) const;
   void ClearVars() { FVars.clear(); }
 
-protected:
+ protected:
   // Built-ins first; then reads and assignments go to the variable store. Override to add
   // names; an override must not evaluate on this same calculator.
   virtual bool DoIdentifier(std::uint8_t kind, const std::string& name, double& value);
 
-private:
+ private:
   const TInterfaceTexts& FTexts;
   std::string FExpression;
   std::vector<TCalcVar> FVars;

@@ -118,18 +118,24 @@ std::string TNumConv::ErrorMessage() {
   std::string message;
   for (char code : FErrors) {
     switch (code) {
-      case nceInputBase: message += FTexts.Get("lc_NumConvInputBase", "Input Numerical System Number Error!"); break;
+      case nceInputBase:
+        message += FTexts.Get("lc_NumConvInputBase", "Input Numerical System Number Error!");
+        break;
       case nceOutputBase:
         message += FTexts.Get("lc_NumConvOutputBase", "Output Numerical System Number Error!");
         break;
-      case nceValue: message += FTexts.Get("lc_NumConvValue", "Input Value Error!"); break;
+      case nceValue:
+        message += FTexts.Get("lc_NumConvValue", "Input Value Error!");
+        break;
       case nceNoInputBase:
         message += FTexts.Get("lc_NumConvNoInputBase", "Input Numerical System Not Defined!");
         break;
       case nceNoOutputBase:
         message += FTexts.Get("lc_NumConvNoOutputBase", "Output Numerical System Not Defined!!");
         break;
-      case nceNoValue: message += FTexts.Get("lc_NumConvNoValue", "Input Value for Conversion Not Defined!"); break;
+      case nceNoValue:
+        message += FTexts.Get("lc_NumConvNoValue", "Input Value for Conversion Not Defined!");
+        break;
       case nceNotADigit:
         message += FValue + FTexts.Get("lc_NumConvNotADigit1", " Not a Real Value of ") + std::to_string(FFromBase) +
                    FTexts.Get("lc_NumConvNotADigit2", ". Numerical System!");

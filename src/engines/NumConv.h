@@ -14,17 +14,17 @@ namespace zentrix {
 //   conv.SetConvertFrom(10); conv.SetConvertTo(2); conv.SetValue("255");
 //   if (conv.Conversion()) use(conv.Result()); else show(conv.ErrorMessage());
 class TNumConv {
-public:
+ public:
   // Error codes as recorded, one character each.
   enum TNumConvError : char {
-    nceInputBase = '1',      // input base outside 2..36
-    nceOutputBase = '2',     // output base outside 2..36
-    nceValue = '3',          // value of 29 or more characters
+    nceInputBase = '1',   // input base outside 2..36
+    nceOutputBase = '2',  // output base outside 2..36
+    nceValue = '3',       // value of 29 or more characters
     nceNoInputBase = '4',
     nceNoOutputBase = '5',
-    nceNoValue = '6',        // no value set, or an empty one
-    nceNotADigit = '7',      // a character that is no digit of the input base
-    nceOverflow = '8',       // the value does not fit in a signed 64-bit integer
+    nceNoValue = '6',    // no value set, or an empty one
+    nceNotADigit = '7',  // a character that is no digit of the input base
+    nceOverflow = '8',   // the value does not fit in a signed 64-bit integer
   };
 
   static constexpr std::size_t kMaxValueLength = 28;
@@ -48,7 +48,7 @@ public:
   // The recorded codes, for callers that want to tell them apart.
   const std::string& ErrorCodes() const { return FErrors; }
 
-private:
+ private:
   void BeginSetting();
   void Convert();
 

@@ -15,7 +15,7 @@ namespace {
 
 // One running digest; unusable (and then silent) when libcrypto refuses the algorithm.
 class TDigest {
-public:
+ public:
   explicit TDigest(const EVP_MD* md) : FContext(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
     FOk = FContext && md && EVP_DigestInit_ex(FContext.get(), md, nullptr) == 1;
   }
@@ -31,14 +31,14 @@ public:
     return digest;
   }
 
-private:
+ private:
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> FContext;
   bool FOk = false;
 };
 
 // CRC-32 and both digests over the same stream of bytes.
 class THashes {
-public:
+ public:
   void Update(const void* data, std::size_t length) {
     FCrc = crc32_z(FCrc, static_cast<const Bytef*>(data), length);
     FMd5.Update(data, length);
@@ -54,13 +54,14 @@ public:
                                  static_cast<std::uint8_t>(FCrc >> 8), static_cast<std::uint8_t>(FCrc)};
     THashTexts texts;
     texts.Crc32 = EncodeBytes(crc, 4, formatId);
-    if (const auto md5 = FMd5.Final()) texts.Md5 = EncodeBytes(md5->data(), static_cast<std::ptrdiff_t>(md5->size()), formatId);
+    if (const auto md5 = FMd5.Final())
+      texts.Md5 = EncodeBytes(md5->data(), static_cast<std::ptrdiff_t>(md5->size()), formatId);
     if (const auto sha1 = FSha1.Final())
       texts.Sha1 = EncodeBytes(sha1->data(), static_cast<std::ptrdiff_t>(sha1->size()), formatId);
     return texts;
   }
 
-private:
+ private:
   uLong FCrc = crc32_z(0, Z_NULL, 0);
   TDigest FMd5{EVP_md5()};
   TDigest FSha1{EVP_sha1()};
@@ -158,7 +159,8 @@ THashTexts HashFile(const std::filesystem::path& path, int formatId) {
     const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
     if (got > 0) hashes.Update(buffer.data(), got);
     if (got < buffer.size()) {
-      if (std::ferror(file.get())) throw EFileError("Cannot read file \"" + path.string() + "\". " + std::strerror(errno));
+      if (std::ferror(file.get()))
+        throw EFileError("Cannot read file \"" + path.string() + "\". " + std::strerror(errno));
       break;
     }
   }

@@ -11,7 +11,7 @@
 namespace zentrix {
 
 class EStringFormat : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 
@@ -27,7 +27,7 @@ inline constexpr int kFormatDefault = -1;  // stands for MIME64
 // Turns bytes into text in one encoding. The formats carry no data; each is registered once.
 // Decoding is never needed by the program and is not offered.
 class TStringFormat {
-public:
+ public:
   virtual ~TStringFormat() = default;
   bool IsFormat(int id) const { return id == Format(); }
   // Encodes; the base class copies the bytes unchanged. Never fails.
@@ -39,21 +39,21 @@ public:
 
 // Two characters per byte, high nibble first: 1F A0 -> "1FA0".
 class TStringFormat_HEX : public TStringFormat {
-public:
+ public:
   std::string StrTo(const std::uint8_t* data, std::size_t length) const override;
   int Format() const override { return kFormatHex; }
   std::string_view CharTable() const override { return "0123456789ABCDEF"; }
 };
 
 class TStringFormat_HEXL : public TStringFormat_HEX {
-public:
+ public:
   int Format() const override { return kFormatHexLower; }
   std::string_view CharTable() const override { return "0123456789abcdef"; }
 };
 
 // Base64 of RFC 4648 without line breaks, padded with "=".
 class TStringFormat_MIME64 : public TStringFormat_HEX {
-public:
+ public:
   std::string StrTo(const std::uint8_t* data, std::size_t length) const override;
   int Format() const override { return kFormatMime64; }
   std::string_view CharTable() const override {
@@ -64,7 +64,7 @@ public:
 // Lines of at most 45 bytes, each its length character and then four characters per three
 // bytes; no header, trailer or line separator.
 class TStringFormat_UU : public TStringFormat {
-public:
+ public:
   std::string StrTo(const std::uint8_t* data, std::size_t length) const override;
   int Format() const override { return kFormatUU; }
   std::string_view CharTable() const override {
@@ -73,7 +73,7 @@ public:
 };
 
 class TStringFormat_XX : public TStringFormat_UU {
-public:
+ public:
   int Format() const override { return kFormatXX; }
   std::string_view CharTable() const override {
     return "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

@@ -32,14 +32,13 @@ TLoaded Load() {
   }
   TCurlLibrary& l = loaded.Library;
   std::string& e = loaded.Error;
-  const bool all = Resolve(handle, "curl_global_init", l.GlobalInit, e) & Resolve(handle, "curl_easy_init", l.EasyInit, e) &
-                   Resolve(handle, "curl_easy_setopt", l.EasySetopt, e) &
-                   Resolve(handle, "curl_easy_perform", l.EasyPerform, e) &
-                   Resolve(handle, "curl_easy_getinfo", l.EasyGetinfo, e) &
-                   Resolve(handle, "curl_easy_strerror", l.EasyStrerror, e) &
-                   Resolve(handle, "curl_easy_cleanup", l.EasyCleanup, e) &
-                   Resolve(handle, "curl_slist_append", l.SlistAppend, e) &
-                   Resolve(handle, "curl_slist_free_all", l.SlistFreeAll, e);
+  const bool all =
+      Resolve(handle, "curl_global_init", l.GlobalInit, e) & Resolve(handle, "curl_easy_init", l.EasyInit, e) &
+      Resolve(handle, "curl_easy_setopt", l.EasySetopt, e) & Resolve(handle, "curl_easy_perform", l.EasyPerform, e) &
+      Resolve(handle, "curl_easy_getinfo", l.EasyGetinfo, e) &
+      Resolve(handle, "curl_easy_strerror", l.EasyStrerror, e) &
+      Resolve(handle, "curl_easy_cleanup", l.EasyCleanup, e) & Resolve(handle, "curl_slist_append", l.SlistAppend, e) &
+      Resolve(handle, "curl_slist_free_all", l.SlistFreeAll, e);
   if (!all) return loaded;
   if (l.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     e = "libcurl could not be initialised";

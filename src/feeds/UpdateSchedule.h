@@ -12,7 +12,7 @@ namespace zentrix {
 // interval after each check that found nothing or failed; never again once a version was offered,
 // and never with the "NUC" switch. Driven by a monotonic time the caller passes in.
 class TUpdateSchedule {
-public:
+ public:
   using TMs = std::chrono::milliseconds;
   static constexpr TMs kFirstInterval = std::chrono::minutes(15);
   static constexpr TMs kRetryInterval = std::chrono::hours(5);
@@ -29,7 +29,7 @@ public:
   // The running check ended at now with this outcome.
   void Finished(TUpdateOutcome outcome, TMs now);
 
-private:
+ private:
   bool FEnabled;
   bool FRunning = false;
   TMs FNext;

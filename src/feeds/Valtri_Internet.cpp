@@ -1,6 +1,5 @@
 #include "feeds/Valtri_Internet.h"
 
-#include "feeds/CurlLibrary.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include "feeds/CurlLibrary.h"
 
 namespace zentrix {
 namespace {
@@ -161,8 +162,8 @@ std::optional<THttpTarget> SplitHttpAddress(std::string_view address, std::uint1
   return target;
 }
 
-THttpResult HttpFetch(std::string_view address, const std::string& user, const std::string& password,
-                      std::string& body, std::uint16_t port, bool exact, const THttpOptions& options) {
+THttpResult HttpFetch(std::string_view address, const std::string& user, const std::string& password, std::string& body,
+                      std::uint16_t port, bool exact, const THttpOptions& options) {
   body.clear();
   THttpResult result;
   const std::optional<THttpTarget> target = SplitHttpAddress(address, port);
@@ -244,8 +245,8 @@ THttpResult HttpFetch(std::string_view address, const std::string& user, const s
   } else if (code == CURLE_OK) {
     result.Outcome = THttpOutcome::hoComplete;
   } else {
-    result.Outcome = result.Status > 0 && code != CURLE_TOO_MANY_REDIRECTS ? THttpOutcome::hoBrokenOff
-                                                                            : THttpOutcome::hoNotFetched;
+    result.Outcome =
+        result.Status > 0 && code != CURLE_TOO_MANY_REDIRECTS ? THttpOutcome::hoBrokenOff : THttpOutcome::hoNotFetched;
     result.Error = errorBuffer[0] != '\0' ? errorBuffer : api->EasyStrerror(code);
   }
   return result;
@@ -257,8 +258,8 @@ bool HttpGet(std::string_view address, const std::string& user, const std::strin
   return !stream.empty() && r.Outcome != THttpOutcome::hoTooLarge;
 }
 
-bool HttpGetExact(std::string_view address, const std::string& user, const std::string& password,
-                  std::string& stream, std::uint16_t port, const THttpOptions& options) {
+bool HttpGetExact(std::string_view address, const std::string& user, const std::string& password, std::string& stream,
+                  std::uint16_t port, const THttpOptions& options) {
   const THttpResult r = HttpFetch(address, user, password, stream, port, true, options);
   return r.Outcome == THttpOutcome::hoComplete && !stream.empty() &&
          static_cast<std::int64_t>(stream.size()) == r.AnnouncedLength;

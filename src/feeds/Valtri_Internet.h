@@ -35,32 +35,32 @@ struct THttpTarget {
 std::optional<THttpTarget> SplitHttpAddress(std::string_view address, std::uint16_t port);
 
 enum class THttpOutcome {
-  hoComplete,     // the transfer ended normally
-  hoBrokenOff,    // the connection broke, stalled or timed out after the request was sent
-  hoTooLarge,     // the body passed THttpOptions::MaxBodyBytes and was cut off there
-  hoNoLength,     // exact mode: the answer announced no Content-Length, nothing was read
-  hoNotFetched,   // bad address, no connection, TLS failure, too many redirects
+  hoComplete,    // the transfer ended normally
+  hoBrokenOff,   // the connection broke, stalled or timed out after the request was sent
+  hoTooLarge,    // the body passed THttpOptions::MaxBodyBytes and was cut off there
+  hoNoLength,    // exact mode: the answer announced no Content-Length, nothing was read
+  hoNotFetched,  // bad address, no connection, TLS failure, too many redirects
 };
 
 struct THttpResult {
   THttpOutcome Outcome = THttpOutcome::hoNotFetched;
-  long Status = 0;                 // HTTP status of the last answer, 0 when none
+  long Status = 0;                    // HTTP status of the last answer, 0 when none
   std::int64_t AnnouncedLength = -1;  // Content-Length of the last answer, -1 when absent
-  std::string Error;               // why the transfer ended early, for diagnostics
+  std::string Error;                  // why the transfer ended early, for diagnostics
 };
 
 // One GET. body is emptied first and holds exactly the bytes received (up to the cap). With
 // exact true, an answer without Content-Length is not read. Never throws for network failures.
-THttpResult HttpFetch(std::string_view address, const std::string& user, const std::string& password,
-                      std::string& body, std::uint16_t port, bool exact, const THttpOptions& options = {});
+THttpResult HttpFetch(std::string_view address, const std::string& user, const std::string& password, std::string& body,
+                      std::uint16_t port, bool exact, const THttpOptions& options = {});
 
 // True when at least one body byte arrived (whatever the HTTP status) and the body was not cut
 // off at the size cap.
 bool HttpGet(std::string_view address, const std::string& user, const std::string& password, std::string& stream,
              std::uint16_t port, const THttpOptions& options = {});
 // True only when the whole announced Content-Length arrived (and it was more than 0 bytes).
-bool HttpGetExact(std::string_view address, const std::string& user, const std::string& password,
-                  std::string& stream, std::uint16_t port, const THttpOptions& options = {});
+bool HttpGetExact(std::string_view address, const std::string& user, const std::string& password, std::string& stream,
+                  std::uint16_t port, const THttpOptions& options = {});
 
 // The last part of an address (after its last "/", query included) as a file name to cache it
 // under; nothing when that part is empty, "." or "..", or holds a path separator or a control

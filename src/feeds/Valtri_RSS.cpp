@@ -1,12 +1,11 @@
 #include "feeds/Valtri_RSS.h"
 
-#include <pugixml.hpp>
-
 #include <array>
 #include <cstring>
+#include <pugixml.hpp>
 
-#include "feeds/Valtri_Internet.h"
 #include "feeds/FixedFields.h"
+#include "feeds/Valtri_Internet.h"
 
 namespace zentrix {
 namespace {

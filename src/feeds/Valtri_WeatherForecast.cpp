@@ -110,8 +110,7 @@ std::string BaseAddress(const TWeatherService& service) {
 
 // Fetches an answer within the answer cap. A body cut at the cap is a failed fetch and is not
 // handed on: tooLarge says so and body is empty. Otherwise true when a body arrived.
-bool FetchAnswer(const std::string& address, const TWeatherService& service, std::string& body,
-                 std::string& tooLarge) {
+bool FetchAnswer(const std::string& address, const TWeatherService& service, std::string& body, std::string& tooLarge) {
   THttpOptions options = service.Http;
   options.MaxBodyBytes = std::min<std::uint64_t>(options.MaxBodyBytes, kWeatherAnswerMaxBytes);
   const THttpResult r = HttpFetch(address, {}, {}, body, 0, false, options);
@@ -230,8 +229,8 @@ bool ParseLocationsAnswer(std::string_view bytes, bool fetched, TWeatherLocation
   for (std::string_view line : lines) {
     if (!IsDataLine(line)) continue;
     TWeatherLocationRecord r;
-    std::string* fields[] = {&r.AreaName,  &r.Country,    &r.Region,           &r.Latitude,
-                             &r.Longitude, &r.Population, &r.WeatherForecastURL};
+    std::string* fields[] = {&r.AreaName,   &r.Country,           &r.Region, &r.Latitude, &r.Longitude,
+                             &r.Population, &r.WeatherForecastURL};
     for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = Bounded(GetToken(line, i, "\t"));
     r._Lat = ToNumber(r.Latitude);
     r._Long = ToNumber(r.Longitude);
@@ -240,9 +239,8 @@ bool ParseLocationsAnswer(std::string_view bytes, bool fetched, TWeatherLocation
   return fetched;
 }
 
-TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std::string& dataFolder,
-                                 TDateTime today, TCurrentWeather& current, TWeatherForecast& forecast,
-                                 std::string& error) {
+TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std::string& dataFolder, TDateTime today,
+                                 TCurrentWeather& current, TWeatherForecast& forecast, std::string& error) {
   TWeatherParse result;
   error.clear();
   const std::string folder = WithSeparator(dataFolder);
@@ -262,9 +260,9 @@ TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std
     if (first) {
       first = false;
       TCurrentWeather& c = current;
-      std::string* fields[] = {&c.observation_time, &c.temp_C,        &c.weatherCode,    &c.weatherIconUrl,
-                               &c.weatherDesc,      &c.windspeedMiles, &c.windspeedKmph,  &c.winddirDegree,
-                               &c.winddir16Point,   &c.precipMM,       &c.humidity,       &c.visibility,
+      std::string* fields[] = {&c.observation_time, &c.temp_C,         &c.weatherCode,   &c.weatherIconUrl,
+                               &c.weatherDesc,      &c.windspeedMiles, &c.windspeedKmph, &c.winddirDegree,
+                               &c.winddir16Point,   &c.precipMM,       &c.humidity,      &c.visibility,
                                &c.pressure,         &c.cloudcover};
       for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = field(i);
       c._imagefile = ImageFile(folder, c.weatherIconUrl);
@@ -279,9 +277,9 @@ TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std
     }
     if (result.ForecastDays >= static_cast<int>(forecast.size())) break;  // no record for more days
     TWeatherForecastRecord& f = forecast[static_cast<std::size_t>(result.ForecastDays)];
-    std::string* fields[] = {&f.date,          &f.tempMaxC,      &f.tempMaxF,       &f.tempMinC,   &f.tempMinF,
-                             &f.windspeedMiles, &f.windspeedKmph, &f.winddirDegree,  &f.winddir16Point,
-                             &f.weatherCode,    &f.weatherIconUrl, &f.weatherDesc,   &f.precipMM};
+    std::string* fields[] = {&f.date,           &f.tempMaxC,      &f.tempMaxF,      &f.tempMinC,       &f.tempMinF,
+                             &f.windspeedMiles, &f.windspeedKmph, &f.winddirDegree, &f.winddir16Point, &f.weatherCode,
+                             &f.weatherIconUrl, &f.weatherDesc,   &f.precipMM};
     for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = field(i);
     f._imagefile = ImageFile(folder, f.weatherIconUrl);
     TDateTime date = 0;
@@ -305,9 +303,9 @@ bool SearchLocations(const std::string& key, const std::string& text, TWeatherLo
     if (c == ' ') c = '+';
   }
   std::string body, tooLarge;
-  const bool fetched = FetchAnswer(BaseAddress(service) + "/free/v1/search.ashx?key=" + key + "&query=" + query +
-                                       "&format=tab",
-                                   service, body, tooLarge);
+  const bool fetched =
+      FetchAnswer(BaseAddress(service) + "/free/v1/search.ashx?key=" + key + "&query=" + query + "&format=tab", service,
+                  body, tooLarge);
   const bool ok = ParseLocationsAnswer(body, fetched, locations, LastError());
   if (!tooLarge.empty()) LastError() = tooLarge;
   return ok;
@@ -318,9 +316,9 @@ bool GetWeather(const std::string& key, const std::string& location, bool downlo
                 const TClock& clock) {
   LastError().clear();
   std::string body, tooLarge;
-  const bool fetched = FetchAnswer(BaseAddress(service) + "/free/v1/weather.ashx?key=" + key + "&q=" + location +
-                                       "&format=csv&num_of_days=5",
-                                   service, body, tooLarge);
+  const bool fetched = FetchAnswer(
+      BaseAddress(service) + "/free/v1/weather.ashx?key=" + key + "&q=" + location + "&format=csv&num_of_days=5",
+      service, body, tooLarge);
   const TWeatherParse parse =
       ParseWeatherAnswer(body, fetched, dataFolder, clock.NowLocal(), current, forecast, LastError());
   if (!tooLarge.empty()) LastError() = tooLarge;

@@ -20,7 +20,7 @@ struct TWeatherLocationRecord {
   std::string AreaName;
   std::string Country;
   std::string Region;
-  std::string Latitude;   // as received, decimal point
+  std::string Latitude;  // as received, decimal point
   std::string Longitude;
   std::string Population;
   std::string WeatherForecastURL;
@@ -108,9 +108,8 @@ struct TWeatherParse {
   bool CurrentRead = false;  // current conditions filled
   int ForecastDays = 0;      // forecast records filled, from day 0
 };
-TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std::string& dataFolder,
-                                 TDateTime today, TCurrentWeather& current, TWeatherForecast& forecast,
-                                 std::string& error);
+TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std::string& dataFolder, TDateTime today,
+                                 TCurrentWeather& current, TWeatherForecast& forecast, std::string& error);
 
 // "1:15 PM" to a time of day; false when unreadable.
 bool ParseObservationTime(std::string_view text, TDateTime& timeOfDay);

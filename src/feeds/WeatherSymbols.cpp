@@ -39,12 +39,23 @@ bool ReadHeader(std::string_view data, THeader& header) {
   unsigned channels = 0;
   bool depthOk = false;
   switch (colour) {
-    case 0: channels = 1, depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
-    case 2: channels = 3, depthOk = depth == 8 || depth == 16; break;
-    case 3: channels = 1, depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
-    case 4: channels = 2, depthOk = depth == 8 || depth == 16; break;
-    case 6: channels = 4, depthOk = depth == 8 || depth == 16; break;
-    default: return false;
+    case 0:
+      channels = 1, depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+      break;
+    case 2:
+      channels = 3, depthOk = depth == 8 || depth == 16;
+      break;
+    case 3:
+      channels = 1, depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+      break;
+    case 4:
+      channels = 2, depthOk = depth == 8 || depth == 16;
+      break;
+    case 6:
+      channels = 4, depthOk = depth == 8 || depth == 16;
+      break;
+    default:
+      return false;
   }
   header.BitsPerPixel = channels * depth;
   return depthOk;

@@ -58,8 +58,8 @@ void TBackgroundTask::Drop() { ++FGeneration; }
 void TBackgroundTask::Start(std::function<void()> work, std::function<void()> done) {
   const std::uint64_t generation = ++FGeneration;
   ++FRunning;
-  FRunner.Start([this, mailbox = FMailbox, receiver = FReceiver.data(), work = std::move(work),
-                 done = std::move(done), generation]() mutable {
+  FRunner.Start([this, mailbox = FMailbox, receiver = FReceiver.data(), work = std::move(work), done = std::move(done),
+                 generation]() mutable {
     bool ok = true;
     try {
       work();

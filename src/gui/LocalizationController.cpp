@@ -1,7 +1,6 @@
 #include "gui/LocalizationController.h"
 
 #include <QLabel>
-
 #include <iostream>
 
 #include "core/FileUtils.h"

@@ -20,7 +20,7 @@ namespace zentrix {
 class TLocalizationController : public QObject {
   Q_OBJECT
 
-public:
+ public:
   TLocalizationController(TLanguagePack pack, TInterfaceTexts& texts, QObject* parent = nullptr);
 
   QString Language() const { return FLanguage; }
@@ -44,10 +44,10 @@ public:
 
   QString Text(const char* key, const char* englishDefault) const;
 
-signals:
+ signals:
   void LanguageChanged(const QString& code);
 
-private:
+ private:
   void ApplyTo(QWidget* window) const;
 
   TLanguagePack FPack;

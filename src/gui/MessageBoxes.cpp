@@ -33,7 +33,8 @@ void SetMessageBoxCaptions(const TInterfaceTexts& texts) {
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(TMessageKind kind, const QString& text, const QString& caption) {
-  const auto [icon, fallback, buttons] = [kind]() -> std::tuple<QMessageBox::Icon, QString, QMessageBox::StandardButtons> {
+  const auto [icon, fallback,
+              buttons] = [kind]() -> std::tuple<QMessageBox::Icon, QString, QMessageBox::StandardButtons> {
     switch (kind) {
       case mkConfirmation:
         return {QMessageBox::Question, Captions().Confirmation, QMessageBox::Yes | QMessageBox::No};

@@ -17,40 +17,74 @@ TQtKey QtKeyOfVirtualKey(std::uint8_t vk) {
   if (vk >= 0x60 && vk <= 0x69) return {static_cast<Qt::Key>(Qt::Key_0 + (vk - 0x60)), true};
   if (vk >= 0x70 && vk <= 0x87) return {static_cast<Qt::Key>(Qt::Key_F1 + (vk - 0x70)), false};
   switch (vk) {
-    case 0x08: return {Qt::Key_Backspace, false};
-    case 0x09: return {Qt::Key_Tab, false};
-    case 0x0D: return {Qt::Key_Return, false};
-    case 0x13: return {Qt::Key_Pause, false};
-    case 0x1B: return {Qt::Key_Escape, false};
-    case 0x20: return {Qt::Key_Space, false};
-    case 0x21: return {Qt::Key_PageUp, false};
-    case 0x22: return {Qt::Key_PageDown, false};
-    case 0x23: return {Qt::Key_End, false};
-    case 0x24: return {Qt::Key_Home, false};
-    case 0x25: return {Qt::Key_Left, false};
-    case 0x26: return {Qt::Key_Up, false};
-    case 0x27: return {Qt::Key_Right, false};
-    case 0x28: return {Qt::Key_Down, false};
-    case 0x2C: return {Qt::Key_Print, false};
-    case 0x2D: return {Qt::Key_Insert, false};
-    case 0x2E: return {Qt::Key_Delete, false};
-    case 0x6A: return {Qt::Key_Asterisk, true};
-    case 0x6B: return {Qt::Key_Plus, true};
-    case 0x6D: return {Qt::Key_Minus, true};
-    case 0x6E: return {Qt::Key_Period, true};
-    case 0x6F: return {Qt::Key_Slash, true};
-    case 0xBA: return {Qt::Key_Semicolon, false};
-    case 0xBB: return {Qt::Key_Equal, false};
-    case 0xBC: return {Qt::Key_Comma, false};
-    case 0xBD: return {Qt::Key_Minus, false};
-    case 0xBE: return {Qt::Key_Period, false};
-    case 0xBF: return {Qt::Key_Slash, false};
-    case 0xC0: return {Qt::Key_QuoteLeft, false};
-    case 0xDB: return {Qt::Key_BracketLeft, false};
-    case 0xDC: return {Qt::Key_Backslash, false};
-    case 0xDD: return {Qt::Key_BracketRight, false};
-    case 0xDE: return {Qt::Key_Apostrophe, false};
-    default: return {Qt::Key_unknown, false};
+    case 0x08:
+      return {Qt::Key_Backspace, false};
+    case 0x09:
+      return {Qt::Key_Tab, false};
+    case 0x0D:
+      return {Qt::Key_Return, false};
+    case 0x13:
+      return {Qt::Key_Pause, false};
+    case 0x1B:
+      return {Qt::Key_Escape, false};
+    case 0x20:
+      return {Qt::Key_Space, false};
+    case 0x21:
+      return {Qt::Key_PageUp, false};
+    case 0x22:
+      return {Qt::Key_PageDown, false};
+    case 0x23:
+      return {Qt::Key_End, false};
+    case 0x24:
+      return {Qt::Key_Home, false};
+    case 0x25:
+      return {Qt::Key_Left, false};
+    case 0x26:
+      return {Qt::Key_Up, false};
+    case 0x27:
+      return {Qt::Key_Right, false};
+    case 0x28:
+      return {Qt::Key_Down, false};
+    case 0x2C:
+      return {Qt::Key_Print, false};
+    case 0x2D:
+      return {Qt::Key_Insert, false};
+    case 0x2E:
+      return {Qt::Key_Delete, false};
+    case 0x6A:
+      return {Qt::Key_Asterisk, true};
+    case 0x6B:
+      return {Qt::Key_Plus, true};
+    case 0x6D:
+      return {Qt::Key_Minus, true};
+    case 0x6E:
+      return {Qt::Key_Period, true};
+    case 0x6F:
+      return {Qt::Key_Slash, true};
+    case 0xBA:
+      return {Qt::Key_Semicolon, false};
+    case 0xBB:
+      return {Qt::Key_Equal, false};
+    case 0xBC:
+      return {Qt::Key_Comma, false};
+    case 0xBD:
+      return {Qt::Key_Minus, false};
+    case 0xBE:
+      return {Qt::Key_Period, false};
+    case 0xBF:
+      return {Qt::Key_Slash, false};
+    case 0xC0:
+      return {Qt::Key_QuoteLeft, false};
+    case 0xDB:
+      return {Qt::Key_BracketLeft, false};
+    case 0xDC:
+      return {Qt::Key_Backslash, false};
+    case 0xDD:
+      return {Qt::Key_BracketRight, false};
+    case 0xDE:
+      return {Qt::Key_Apostrophe, false};
+    default:
+      return {Qt::Key_unknown, false};
   }
 }
 

@@ -3,7 +3,6 @@
 #include <QKeyCombination>
 #include <QKeySequence>
 #include <QString>
-
 #include <cstdint>
 
 namespace zentrix {

@@ -45,7 +45,7 @@ enum class TAppBarNotification : std::uint32_t {
 
 // Receives the desktop's notifications for one registered bar.
 class TAppBarNotifySink {
-public:
+ public:
   virtual ~TAppBarNotifySink() = default;
   virtual void AppBarNotify(TAppBarNotification code, std::intptr_t lParam) = 0;
 };
@@ -62,12 +62,12 @@ enum class TAppBarZOrder { azTopmost, azBottom, azNoTopmost };
 
 // The desktop toolbar cannot dock (no usable desktop) or its stored record cannot be used.
 class EAppBarError : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 
 class TAppBarShell {
-public:
+ public:
   virtual ~TAppBarShell() = default;
 
   // Answers:

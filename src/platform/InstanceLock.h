@@ -8,7 +8,7 @@ namespace zentrix::platform {
 // The system drops the lock when its holder ends, however it ends, so a crashed run never
 // blocks the next start. Taking a lock another process holds changes no file.
 class TInstanceLock {
-public:
+ public:
   TInstanceLock() = default;
   ~TInstanceLock();
   TInstanceLock(const TInstanceLock&) = delete;
@@ -20,7 +20,7 @@ public:
   bool Held() const { return FFd >= 0; }
   void Release();
 
-private:
+ private:
   int FFd = -1;
 };
 

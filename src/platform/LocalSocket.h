@@ -8,7 +8,7 @@ namespace zentrix::platform {
 
 // A listening stream socket on a path in the file system, reachable only by this user.
 class TLocalListener {
-public:
+ public:
   TLocalListener() = default;
   ~TLocalListener();
   TLocalListener(const TLocalListener&) = delete;
@@ -23,7 +23,7 @@ public:
   int Accept() const;
   void Close();
 
-private:
+ private:
   int FFd = -1;
   std::filesystem::path FPath;
 };

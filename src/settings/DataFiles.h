@@ -22,11 +22,11 @@ std::filesystem::path DataFolderPath(const std::filesystem::path& userDataFolder
 // Creates the folder with its parents; false when that fails.
 bool EnsureDataFolder(const std::filesystem::path& dataFolder);
 
-std::filesystem::path SettingsFilePath(const std::filesystem::path& dataFolder);   // Zentrix.ini
-std::filesystem::path NamesFilePath(const std::filesystem::path& dataFolder);      // Zentrix.dat
+std::filesystem::path SettingsFilePath(const std::filesystem::path& dataFolder);  // Zentrix.ini
+std::filesystem::path NamesFilePath(const std::filesystem::path& dataFolder);     // Zentrix.dat
 // The shipped day-names file of a language: Zentrix.<code>.dat in folder.
 std::filesystem::path LanguageNamesFilePath(const std::filesystem::path& folder, std::string_view code);
-std::filesystem::path IconPackPath(const std::filesystem::path& folder);           // Zentrix.iml
+std::filesystem::path IconPackPath(const std::filesystem::path& folder);  // Zentrix.iml
 
 // When namesFile does not exist, copies the language's shipped day-names file from
 // shippedFolder to it. True when namesFile exists afterwards.

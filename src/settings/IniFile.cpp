@@ -105,8 +105,7 @@ std::optional<std::string> TIniFile::Read(std::string_view section, std::string_
 }
 
 bool TIniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-  if (HasLineBreak(section) || section.find(']') != std::string_view::npos || Trim(section) != section)
-    return false;
+  if (HasLineBreak(section) || section.find(']') != std::string_view::npos || Trim(section) != section) return false;
   if (key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos || Trim(key) != key ||
       key.front() == ';' || key.front() == '#' || key.front() == '[')
     return false;

@@ -14,7 +14,7 @@ namespace zentrix {
 // section names) compare exactly. Text is UTF-8; a leading byte-order mark is dropped. Values
 // are trimmed, and a value in double quotes loses them ("  a " keeps its blanks).
 class TIniFile {
-public:
+ public:
   static TIniFile Parse(std::string_view text);
   std::string Serialize() const;
 
@@ -31,7 +31,7 @@ public:
   std::vector<std::string> Sections() const;
   std::vector<std::string> Keys(std::string_view section) const;
 
-private:
+ private:
   struct TLine {
     std::string Key;  // empty: a line kept as Raw
     std::string Value;

@@ -39,7 +39,7 @@ inline constexpr std::size_t kMaxSettingsBytes = 16u << 20;
 // other program has put one there meanwhile; and a file that cannot be read is never written
 // over.
 class TSettingsStore {
-public:
+ public:
   TSettingsStore() = default;
   explicit TSettingsStore(std::filesystem::path fileName) : FFileName(std::move(fileName)) {}
 
@@ -80,7 +80,7 @@ public:
   // The whole document as this program sees it, read-only (the CLI lists it).
   const TIniFile& Document();
 
-private:
+ private:
   // A change to replay onto the file at the next flush: a key's new value, or a section erased.
   struct TChange {
     std::string Section;

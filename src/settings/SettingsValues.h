@@ -10,7 +10,7 @@ namespace zentrix {
 // A stored value that cannot be read in its kind, or a settings file that cannot be read or
 // written.
 class ESettingsError : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 

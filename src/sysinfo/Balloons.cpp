@@ -34,7 +34,8 @@ std::string DefaultDateTimeText(TDateTime value) {
   if (p.Hour == 0 && p.Minute == 0 && p.Second == 0 && p.Millisecond == 0)
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", p.Year, p.Month, p.Day);
   else
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute,
+                  p.Second);
   return text;
 }
 
@@ -54,9 +55,10 @@ TBalloonText PowerBalloon(const TPowerStatus& status, const TInterfaceTexts& tex
   TBalloonText b;
   b.Header = texts.Get("lc_PowerInfo", "Power Information");
   b.Icon = 20;
-  std::string text = Labelled(texts.Get("lc_Power", "Power Supply"),
-                              status.ACLineStatus == 1 ? texts.Get("lc_AC", "AC") : texts.Get("lc_Battery", "Battery")) +
-                     kCrLf + kCrLf;
+  std::string text =
+      Labelled(texts.Get("lc_Power", "Power Supply"),
+               status.ACLineStatus == 1 ? texts.Get("lc_AC", "AC") : texts.Get("lc_Battery", "Battery")) +
+      kCrLf + kCrLf;
   const std::uint8_t flag = status.BatteryFlag;
   std::string words;
   if (flag == 0) words += texts.Get("lc_Discharging", "Discharging") + ", ";
@@ -70,7 +72,8 @@ TBalloonText PowerBalloon(const TPowerStatus& status, const TInterfaceTexts& tex
   if (battery) words += " (" + std::to_string(status.BatteryLifePercent) + "%)";
   text += Labelled(texts.Get("lc_Status", "Status"), words);
   if (battery && status.BatteryLifeTime != kPowerUnknownTime)
-    text = kCrLf + text + kCrLf + Labelled(texts.Get("lc_RemainTime", "Remaining Time"), FormatDuration(status.BatteryLifeTime));
+    text = kCrLf + text + kCrLf +
+           Labelled(texts.Get("lc_RemainTime", "Remaining Time"), FormatDuration(status.BatteryLifeTime));
   b.Message = text;
   return b;
 }
@@ -83,11 +86,13 @@ TBalloonText CpuBalloon(const TValtri_CPU& cpu, const TInterfaceTexts& texts) {
       cpu.CPUName().empty() ? cpu.MarketingName() : std::string(VendorInfo(cpu.Vendor()).Prefix) + " " + cpu.CPUName();
   const TCPUCache& cache = cpu.Cache();
   std::string& m = b.Message;
-  m = std::to_string(cpu.CPUPhysicalCount()) + " x " + name + " - " + std::to_string(cpu.Frequency()) + " Mhz" + kCrLf + kCrLf;
+  m = std::to_string(cpu.CPUPhysicalCount()) + " x " + name + " - " + std::to_string(cpu.Frequency()) + " Mhz" + kCrLf +
+      kCrLf;
   m += Labelled(texts.Get("lc_CoreCount", "Core Count"), std::to_string(cpu.CoreCount())) + kCrLf;
   m += Labelled(texts.Get("lc_ThreadCount", "Thread Count"), std::to_string(cpu.ThreadCount())) + kCrLf + kCrLf;
   m += "Cache L1: " + std::to_string(cache.Level1Code.Size + cache.Level1Data.Size) + " KB (" +
-       std::to_string(cache.Level1Data.Size) + " KB Data + " + std::to_string(cache.Level1Code.Size) + " KB Instruction)" + kCrLf;
+       std::to_string(cache.Level1Data.Size) + " KB Data + " + std::to_string(cache.Level1Code.Size) +
+       " KB Instruction)" + kCrLf;
   m += "Cache L2: " + std::to_string(cache.Level2.Size) + " KB" + kCrLf;
   m += "Cache L3: " + std::to_string(cache.Level3.Size) + " KB";
   return b;
@@ -105,8 +110,8 @@ TBalloonText DateBalloon(const TClock& clock, int dateFormat, const TDayText& da
     const TDateTime d = today + offset;
     if (dateFormat == 0) {
       const TDateParts p = DecodeDateTime(d);
-      text += (dayName ? dayName(d) : std::string()) + " - " + kWeekdays[DayOfWeek(d) - 1] + ", " + std::to_string(p.Day) +
-              "." + std::to_string(p.Month) + "." + std::to_string(p.Year) + kCrLf;
+      text += (dayName ? dayName(d) : std::string()) + " - " + kWeekdays[DayOfWeek(d) - 1] + ", " +
+              std::to_string(p.Day) + "." + std::to_string(p.Month) + "." + std::to_string(p.Year) + kCrLf;
     } else if (dateFormat == 1) {
       text += (dayName ? dayName(d) : std::string()) + " - " + (hebrewDate ? hebrewDate(d) : std::string()) + kCrLf;
     }
@@ -123,14 +128,15 @@ TBalloonText CountdownBalloon(const std::string& eventName, TDateTime eventDate,
   return b;
 }
 
-TBalloonText MemoryBalloon(const TMemoryStatus& memory, const TInterfaceTexts& texts, const std::string& thousandsSeparator) {
+TBalloonText MemoryBalloon(const TMemoryStatus& memory, const TInterfaceTexts& texts,
+                           const std::string& thousandsSeparator) {
   TBalloonText b;
   b.Header = texts.Get("lc_MemInfo", "Memory Information");
   b.Icon = 12;
   const std::string free = texts.Get("lc_Free", "free");
   const auto line = [&](const std::string& label, std::int64_t total, std::int64_t available) {
-    return label + ": " + Megabytes(total, thousandsSeparator) + " MB (" + Megabytes(available, thousandsSeparator) + " MB " +
-           free + ")";
+    return label + ": " + Megabytes(total, thousandsSeparator) + " MB (" + Megabytes(available, thousandsSeparator) +
+           " MB " + free + ")";
   };
   b.Message = line(texts.Get("lc_PhysMem", "Physical Memory"), memory.PhysicalTotal, memory.PhysicalFree) + kCrLf +
               line(texts.Get("lc_PageFile", "Paging File"), memory.PageFileTotal, memory.PageFileFree) + kCrLf +
@@ -139,7 +145,8 @@ TBalloonText MemoryBalloon(const TMemoryStatus& memory, const TInterfaceTexts& t
 }
 
 TBalloonText SystemBalloon(const TStartupValues& values, TDateTime systemStart, const std::string& ipAddresses,
-                           const std::string& macAddresses, const TInterfaceTexts& texts, const TDateTimeText& dateTimeText) {
+                           const std::string& macAddresses, const TInterfaceTexts& texts,
+                           const TDateTimeText& dateTimeText) {
   TBalloonText b;
   b.Header = values.OSNameText;
   b.Icon = 11;
@@ -154,12 +161,13 @@ TBalloonText SystemBalloon(const TStartupValues& values, TDateTime systemStart, 
   return b;
 }
 
-TBalloonText TimeBalloon(const TValtri_TimeZone& zone, const TInterfaceTexts& texts, const TDateTimeText& dateTimeText) {
+TBalloonText TimeBalloon(const TValtri_TimeZone& zone, const TInterfaceTexts& texts,
+                         const TDateTimeText& dateTimeText) {
   TBalloonText b;
   b.Header = texts.Get("lc_Timezone", "TimeZone");
   b.Icon = 7;
-  b.Message = zone.DisplayName() + kCrLf + kCrLf + Labelled(zone.StandardName(), dateTimeText(zone.StandardStart())) + kCrLf +
-              Labelled(zone.DaylightName(), dateTimeText(zone.DaylightStart()));
+  b.Message = zone.DisplayName() + kCrLf + kCrLf + Labelled(zone.StandardName(), dateTimeText(zone.StandardStart())) +
+              kCrLf + Labelled(zone.DaylightName(), dateTimeText(zone.DaylightStart()));
   return b;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // Restricts the process to one logical processor while alive, then puts the old set back.
 class TPinnedProcessor {
-public:
+ public:
   explicit TPinnedProcessor(int index) {
     if (index < 0 || index >= CPU_SETSIZE) return;
     if (sched_getaffinity(0, sizeof(FOld), &FOld) != 0) return;
@@ -35,7 +35,7 @@ public:
   TPinnedProcessor(const TPinnedProcessor&) = delete;
   TPinnedProcessor& operator=(const TPinnedProcessor&) = delete;
 
-private:
+ private:
   cpu_set_t FOld{};
   bool FRestore = false;
 };
@@ -45,10 +45,14 @@ std::uint32_t ParseHex(std::string_view text, int lineNo) {
   std::uint32_t value = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else throw ECpuidDump("Bad cpuid dump value on line " + std::to_string(lineNo));
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      throw ECpuidDump("Bad cpuid dump value on line " + std::to_string(lineNo));
     value = value * 16 + static_cast<std::uint32_t>(digit);
   }
   return value;
@@ -122,7 +126,8 @@ TRecordedCpuid TRecordedCpuid::Parse(std::string_view text) {
       cpu = static_cast<int>(*n);
       first = 1;
     }
-    if (words.size() != first + 6) throw ECpuidDump("Expected LEAF SUBLEAF EAX EBX ECX EDX on line " + std::to_string(lineNo));
+    if (words.size() != first + 6)
+      throw ECpuidDump("Expected LEAF SUBLEAF EAX EBX ECX EDX on line " + std::to_string(lineNo));
     const std::uint32_t leaf = ParseHex(words[first], lineNo);
     const std::uint32_t subleaf = ParseHex(words[first + 1], lineNo);
     const TCPUIDResult r{ParseHex(words[first + 2], lineNo), ParseHex(words[first + 3], lineNo),

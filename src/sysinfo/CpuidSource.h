@@ -20,14 +20,14 @@ struct TCPUIDResult {
 
 // A recorded register dump that cannot be read.
 class ECpuidDump : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 
 // The processor-identification instruction and the set of logical processors it runs on. The
 // identification asks only this seam, so tests replay recorded register dumps.
 class TCpuidSource {
-public:
+ public:
   virtual ~TCpuidSource() = default;
   // Whether the instruction exists.
   virtual bool Supported() const = 0;
@@ -40,7 +40,7 @@ public:
 // This machine's processor. Pinned execution restricts the process to the one logical processor
 // for the instruction and restores the previous set afterwards.
 class TNativeCpuid final : public TCpuidSource {
-public:
+ public:
   bool Supported() const override;
   unsigned ProcessorCount() const override;
   TCPUIDResult Execute(int index, std::uint32_t leaf, std::uint32_t subleaf) const override;
@@ -52,14 +52,14 @@ public:
 //   @CPU LEAF SUBLEAF EAX EBX ECX EDX     (only on logical processor CPU, decimal)
 // A leaf missing from the dump reads as zeros, as a reserved leaf does.
 class TRecordedCpuid final : public TCpuidSource {
-public:
+ public:
   static TRecordedCpuid Parse(std::string_view text);  // raises ECpuidDump
 
   bool Supported() const override { return true; }
   unsigned ProcessorCount() const override { return FProcessors; }
   TCPUIDResult Execute(int index, std::uint32_t leaf, std::uint32_t subleaf) const override;
 
-private:
+ private:
   unsigned FProcessors = 1;
   // (processor or -1, leaf, subleaf)
   std::map<std::tuple<int, std::uint32_t, std::uint32_t>, TCPUIDResult> FRecords;

@@ -54,10 +54,18 @@ void LifeTimes(const std::vector<const TPowerSupplyInfo*>& batteries, TPowerStat
     const auto current = Magnitude(b->CurrentNow);
     const auto voltage = Magnitude(b->VoltageNow);
     if (!power && current && voltage) power = *current * *voltage / 1e6;
-    if (power) drainPower += *power; else havePower = false;
-    if (current) drainCurrent += *current; else haveCurrent = false;
-    if (b->TimeToEmptyNow && *b->TimeToEmptyNow >= 0) timeToEmpty += static_cast<double>(*b->TimeToEmptyNow);
-    else haveTimeToEmpty = false;
+    if (power)
+      drainPower += *power;
+    else
+      havePower = false;
+    if (current)
+      drainCurrent += *current;
+    else
+      haveCurrent = false;
+    if (b->TimeToEmptyNow && *b->TimeToEmptyNow >= 0)
+      timeToEmpty += static_cast<double>(*b->TimeToEmptyNow);
+    else
+      haveTimeToEmpty = false;
   }
   const auto energyNow = SumOf(batteries, &TPowerSupplyInfo::EnergyNow);
   const auto energyFull = SumOf(batteries, &TPowerSupplyInfo::EnergyFull);
@@ -95,21 +103,36 @@ TPowerSupplyInfo ParsePowerSupplyUevent(std::string_view text) {
       if (!n || !systext::Trim(rest).empty()) return std::nullopt;
       return n;
     };
-    if (key == "NAME") info.Name = value;
-    else if (key == "TYPE") info.Type = value;
-    else if (key == "STATUS") info.Status = value;
-    else if (key == "SCOPE") info.Scope = value;
-    else if (key == "ONLINE") info.Online = number();
-    else if (key == "PRESENT") info.Present = number();
-    else if (key == "CAPACITY") info.Capacity = number();
-    else if (key == "ENERGY_NOW") info.EnergyNow = number();
-    else if (key == "ENERGY_FULL") info.EnergyFull = number();
-    else if (key == "CHARGE_NOW") info.ChargeNow = number();
-    else if (key == "CHARGE_FULL") info.ChargeFull = number();
-    else if (key == "POWER_NOW") info.PowerNow = number();
-    else if (key == "CURRENT_NOW") info.CurrentNow = number();
-    else if (key == "VOLTAGE_NOW") info.VoltageNow = number();
-    else if (key == "TIME_TO_EMPTY_NOW") info.TimeToEmptyNow = number();
+    if (key == "NAME")
+      info.Name = value;
+    else if (key == "TYPE")
+      info.Type = value;
+    else if (key == "STATUS")
+      info.Status = value;
+    else if (key == "SCOPE")
+      info.Scope = value;
+    else if (key == "ONLINE")
+      info.Online = number();
+    else if (key == "PRESENT")
+      info.Present = number();
+    else if (key == "CAPACITY")
+      info.Capacity = number();
+    else if (key == "ENERGY_NOW")
+      info.EnergyNow = number();
+    else if (key == "ENERGY_FULL")
+      info.EnergyFull = number();
+    else if (key == "CHARGE_NOW")
+      info.ChargeNow = number();
+    else if (key == "CHARGE_FULL")
+      info.ChargeFull = number();
+    else if (key == "POWER_NOW")
+      info.PowerNow = number();
+    else if (key == "CURRENT_NOW")
+      info.CurrentNow = number();
+    else if (key == "VOLTAGE_NOW")
+      info.VoltageNow = number();
+    else if (key == "TIME_TO_EMPTY_NOW")
+      info.TimeToEmptyNow = number();
   }
   return info;
 }
@@ -134,10 +157,14 @@ TPowerStatus PowerStatusFromSupplies(const std::vector<TPowerSupplyInfo>& suppli
     return b->Status == "Charging" || b->Status == "Full" || b->Status == "Not charging";
   });
 
-  if (haveLine) status.ACLineStatus = lineOnline ? 1 : 0;
-  else if (batteries.empty() || allCharged) status.ACLineStatus = 1;
-  else if (discharging) status.ACLineStatus = 0;
-  else status.ACLineStatus = 255;
+  if (haveLine)
+    status.ACLineStatus = lineOnline ? 1 : 0;
+  else if (batteries.empty() || allCharged)
+    status.ACLineStatus = 1;
+  else if (discharging)
+    status.ACLineStatus = 0;
+  else
+    status.ACLineStatus = 255;
 
   if (batteries.empty()) {
     status.BatteryFlag = kPowerNoBattery;
@@ -150,9 +177,12 @@ TPowerStatus PowerStatusFromSupplies(const std::vector<TPowerSupplyInfo>& suppli
   const auto chargeNow = SumOf(batteries, &TPowerSupplyInfo::ChargeNow);
   const auto chargeFull = SumOf(batteries, &TPowerSupplyInfo::ChargeFull);
   const auto capacity = SumOf(batteries, &TPowerSupplyInfo::Capacity);
-  if (energyNow && energyFull && *energyFull > 0) percent = *energyNow * 100 / *energyFull;
-  else if (chargeNow && chargeFull && *chargeFull > 0) percent = *chargeNow * 100 / *chargeFull;
-  else if (capacity) percent = *capacity / static_cast<double>(batteries.size());
+  if (energyNow && energyFull && *energyFull > 0)
+    percent = *energyNow * 100 / *energyFull;
+  else if (chargeNow && chargeFull && *chargeFull > 0)
+    percent = *chargeNow * 100 / *chargeFull;
+  else if (capacity)
+    percent = *capacity / static_cast<double>(batteries.size());
 
   if (percent) {
     const int value = std::clamp(RoundHalfEven(*percent), 0, 100);

@@ -49,56 +49,50 @@ struct TDescriptorInfo {
 // The cache entries of the leaf-2 descriptor table in descriptor order (translation buffers
 // fill no cache slot and are left out).
 constexpr TDescriptorInfo kDescriptors[] = {
-    {0x06, clLevel1Code, ca4Way, 8, 32},      {0x08, clLevel1Code, ca4Way, 16, 32},
-    {0x0A, clLevel1Data, ca2Way, 8, 32},      {0x0C, clLevel1Data, ca4Way, 16, 32},
-    {0x10, clLevel1Data, ca4Way, 16, 32},     {0x15, clLevel1Code, ca4Way, 16, 32},
-    {0x1A, clLevel2, ca6Way, 96, 64},         {0x22, clLevel3, ca4Way, 512, 64},
-    {0x23, clLevel3, ca8Way, 1024, 64},       {0x25, clLevel3, ca8Way, 2048, 64},
-    {0x29, clLevel3, ca8Way, 4096, 64},       {0x2C, clLevel1Data, ca8Way, 32, 64},
-    {0x30, clLevel1Code, ca8Way, 32, 64},     {0x39, clLevel2, ca4Way, 128, 64},
-    {0x3A, clLevel2, ca6Way, 192, 64},        {0x3B, clLevel2, ca2Way, 128, 64},
-    {0x3C, clLevel2, ca4Way, 256, 64},        {0x3D, clLevel2, ca6Way, 384, 64},
-    {0x3E, clLevel2, ca4Way, 512, 64},        {0x41, clLevel2, ca4Way, 128, 32},
-    {0x42, clLevel2, ca4Way, 256, 32},        {0x43, clLevel2, ca4Way, 512, 32},
-    {0x44, clLevel2, ca4Way, 1024, 32},       {0x45, clLevel2, ca4Way, 2048, 32},
-    {0x46, clLevel3, ca4Way, 4096, 64},       {0x47, clLevel3, ca8Way, 8192, 64},
-    {0x49, clLevel2, ca16Way, 4096, 64},      {0x49, clLevel3, ca16Way, 4096, 64},
-    {0x4A, clLevel3, ca12Way, 6144, 64},      {0x4B, clLevel3, ca16Way, 8192, 64},
-    {0x4C, clLevel3, ca12Way, 12288, 64},     {0x4D, clLevel3, ca16Way, 16384, 64},
-    {0x60, clLevel1Data, ca8Way, 16, 64},     {0x66, clLevel1Data, ca4Way, 8, 64},
-    {0x67, clLevel1Data, ca4Way, 16, 64},     {0x68, clLevel1Data, ca4Way, 32, 64},
-    {0x70, clTrace, ca8Way, 12, 0},           {0x71, clTrace, ca8Way, 16, 0},
-    {0x72, clTrace, ca8Way, 32, 0},           {0x73, clTrace, ca8Way, 64, 0},
-    {0x77, clLevel1Code, ca4Way, 16, 64},     {0x78, clLevel2, ca4Way, 1024, 64},
-    {0x79, clLevel2, ca8Way, 128, 64},        {0x7A, clLevel2, ca8Way, 256, 64},
-    {0x7B, clLevel2, ca8Way, 512, 64},        {0x7C, clLevel2, ca8Way, 1024, 64},
-    {0x7D, clLevel2, ca8Way, 2048, 64},       {0x7E, clLevel2, ca8Way, 1024, 128},
-    {0x7F, clLevel2, ca2Way, 512, 64},        {0x81, clLevel2, ca8Way, 128, 32},
-    {0x82, clLevel2, ca8Way, 256, 32},        {0x83, clLevel2, ca8Way, 512, 32},
-    {0x84, clLevel2, ca8Way, 1024, 32},       {0x85, clLevel2, ca8Way, 2048, 32},
-    {0x86, clLevel2, ca4Way, 512, 64},        {0x87, clLevel2, ca8Way, 1024, 64},
-    {0x88, clLevel3, ca4Way, 2048, 64},       {0x89, clLevel3, ca4Way, 4096, 64},
-    {0x8A, clLevel3, ca4Way, 8192, 64},       {0x8D, clLevel3, ca12Way, 3096, 128},
-    {0x96, clLevel1Data, ca8Way, 4, 64},      {0x9B, clLevel2, ca8Way, 4096, 64},
-    {0xD0, clLevel3, ca4Way, 512, 64},        {0xD1, clLevel3, ca4Way, 1024, 64},
-    {0xD2, clLevel3, ca4Way, 2048, 64},       {0xD6, clLevel3, ca8Way, 1024, 64},
-    {0xD7, clLevel3, ca8Way, 2048, 64},       {0xD8, clLevel3, ca8Way, 4096, 64},
-    {0xDC, clLevel3, ca12Way, 1536, 64},      {0xDD, clLevel3, ca12Way, 3072, 64},
-    {0xDE, clLevel3, ca12Way, 6144, 64},      {0xE2, clLevel3, ca16Way, 2048, 64},
-    {0xE3, clLevel3, ca16Way, 4096, 64},      {0xE4, clLevel3, ca16Way, 8192, 64},
-    {0xEA, clLevel3, ca24way, 12288, 64},     {0xEB, clLevel3, ca24way, 18432, 64},
-    {0xEC, clLevel3, ca24way, 24576, 64},
+    {0x06, clLevel1Code, ca4Way, 8, 32},  {0x08, clLevel1Code, ca4Way, 16, 32}, {0x0A, clLevel1Data, ca2Way, 8, 32},
+    {0x0C, clLevel1Data, ca4Way, 16, 32}, {0x10, clLevel1Data, ca4Way, 16, 32}, {0x15, clLevel1Code, ca4Way, 16, 32},
+    {0x1A, clLevel2, ca6Way, 96, 64},     {0x22, clLevel3, ca4Way, 512, 64},    {0x23, clLevel3, ca8Way, 1024, 64},
+    {0x25, clLevel3, ca8Way, 2048, 64},   {0x29, clLevel3, ca8Way, 4096, 64},   {0x2C, clLevel1Data, ca8Way, 32, 64},
+    {0x30, clLevel1Code, ca8Way, 32, 64}, {0x39, clLevel2, ca4Way, 128, 64},    {0x3A, clLevel2, ca6Way, 192, 64},
+    {0x3B, clLevel2, ca2Way, 128, 64},    {0x3C, clLevel2, ca4Way, 256, 64},    {0x3D, clLevel2, ca6Way, 384, 64},
+    {0x3E, clLevel2, ca4Way, 512, 64},    {0x41, clLevel2, ca4Way, 128, 32},    {0x42, clLevel2, ca4Way, 256, 32},
+    {0x43, clLevel2, ca4Way, 512, 32},    {0x44, clLevel2, ca4Way, 1024, 32},   {0x45, clLevel2, ca4Way, 2048, 32},
+    {0x46, clLevel3, ca4Way, 4096, 64},   {0x47, clLevel3, ca8Way, 8192, 64},   {0x49, clLevel2, ca16Way, 4096, 64},
+    {0x49, clLevel3, ca16Way, 4096, 64},  {0x4A, clLevel3, ca12Way, 6144, 64},  {0x4B, clLevel3, ca16Way, 8192, 64},
+    {0x4C, clLevel3, ca12Way, 12288, 64}, {0x4D, clLevel3, ca16Way, 16384, 64}, {0x60, clLevel1Data, ca8Way, 16, 64},
+    {0x66, clLevel1Data, ca4Way, 8, 64},  {0x67, clLevel1Data, ca4Way, 16, 64}, {0x68, clLevel1Data, ca4Way, 32, 64},
+    {0x70, clTrace, ca8Way, 12, 0},       {0x71, clTrace, ca8Way, 16, 0},       {0x72, clTrace, ca8Way, 32, 0},
+    {0x73, clTrace, ca8Way, 64, 0},       {0x77, clLevel1Code, ca4Way, 16, 64}, {0x78, clLevel2, ca4Way, 1024, 64},
+    {0x79, clLevel2, ca8Way, 128, 64},    {0x7A, clLevel2, ca8Way, 256, 64},    {0x7B, clLevel2, ca8Way, 512, 64},
+    {0x7C, clLevel2, ca8Way, 1024, 64},   {0x7D, clLevel2, ca8Way, 2048, 64},   {0x7E, clLevel2, ca8Way, 1024, 128},
+    {0x7F, clLevel2, ca2Way, 512, 64},    {0x81, clLevel2, ca8Way, 128, 32},    {0x82, clLevel2, ca8Way, 256, 32},
+    {0x83, clLevel2, ca8Way, 512, 32},    {0x84, clLevel2, ca8Way, 1024, 32},   {0x85, clLevel2, ca8Way, 2048, 32},
+    {0x86, clLevel2, ca4Way, 512, 64},    {0x87, clLevel2, ca8Way, 1024, 64},   {0x88, clLevel3, ca4Way, 2048, 64},
+    {0x89, clLevel3, ca4Way, 4096, 64},   {0x8A, clLevel3, ca4Way, 8192, 64},   {0x8D, clLevel3, ca12Way, 3096, 128},
+    {0x96, clLevel1Data, ca8Way, 4, 64},  {0x9B, clLevel2, ca8Way, 4096, 64},   {0xD0, clLevel3, ca4Way, 512, 64},
+    {0xD1, clLevel3, ca4Way, 1024, 64},   {0xD2, clLevel3, ca4Way, 2048, 64},   {0xD6, clLevel3, ca8Way, 1024, 64},
+    {0xD7, clLevel3, ca8Way, 2048, 64},   {0xD8, clLevel3, ca8Way, 4096, 64},   {0xDC, clLevel3, ca12Way, 1536, 64},
+    {0xDD, clLevel3, ca12Way, 3072, 64},  {0xDE, clLevel3, ca12Way, 6144, 64},  {0xE2, clLevel3, ca16Way, 2048, 64},
+    {0xE3, clLevel3, ca16Way, 4096, 64},  {0xE4, clLevel3, ca16Way, 8192, 64},  {0xEA, clLevel3, ca24way, 12288, 64},
+    {0xEB, clLevel3, ca24way, 18432, 64}, {0xEC, clLevel3, ca24way, 24576, 64},
 };
 
 const char* LevelText(TCacheLevel level) {
   switch (level) {
-    case clLevel1Code: return "L1 Code";
-    case clLevel1Data: return "L1 Data";
-    case clLevel1Unified: return "L1 Unified";
-    case clLevel2: return "L2 Unified";
-    case clLevel3: return "L3 Unified";
-    case clTrace: return "Trace";
-    default: return "";
+    case clLevel1Code:
+      return "L1 Code";
+    case clLevel1Data:
+      return "L1 Data";
+    case clLevel1Unified:
+      return "L1 Unified";
+    case clLevel2:
+      return "L2 Unified";
+    case clLevel3:
+      return "L3 Unified";
+    case clTrace:
+      return "Trace";
+    default:
+      return "";
   }
 }
 
@@ -139,22 +133,33 @@ std::int64_t SteadyRawNanoseconds() {
 const TCPUVendorInfo& VendorInfo(TCpuVendor vendor) { return kVendors[static_cast<int>(vendor)]; }
 
 const char* AssociativityText(TCacheAssociativity a) {
-  static const char* const kTexts[] = {"None", "Direct", "2-way", "4-way", "8-way", "12-way", "16-way", "Full", "6-way", "24-way"};
+  static const char* const kTexts[] = {"None",   "Direct", "2-way", "4-way", "8-way",
+                                       "12-way", "16-way", "Full",  "6-way", "24-way"};
   return kTexts[static_cast<int>(a)];
 }
 
 TCacheAssociativity AssociativityOfCode(std::uint32_t code) {
   switch (code) {
-    case 0x00: return caNone;
-    case 0x01: return caDirect;
-    case 0x02: return ca2Way;
-    case 0x04: return ca4Way;
-    case 0x06: return ca8Way;
-    case 0x07: return ca12Way;
-    case 0x08: return ca16Way;
-    case 0x0F: return caFull;
-    case 0x18: return ca24way;
-    default: return caNone;
+    case 0x00:
+      return caNone;
+    case 0x01:
+      return caDirect;
+    case 0x02:
+      return ca2Way;
+    case 0x04:
+      return ca4Way;
+    case 0x06:
+      return ca8Way;
+    case 0x07:
+      return ca12Way;
+    case 0x08:
+      return ca16Way;
+    case 0x0F:
+      return caFull;
+    case 0x18:
+      return ca24way;
+    default:
+      return caNone;
   }
 }
 
@@ -414,7 +419,8 @@ void TValtri_CPU::RefreshData() {
     if (FVendor != cvTransmeta) ReadBrandString();
     if (LeafSupported(0x80000001)) {
       FfsExt = Run(FIndex, 0x80000001);
-      FFamilyEx = static_cast<std::int32_t>(Bits(FfsExt.EAX, 8, 11) + (Bits(FfsExt.EAX, 8, 11) == 15 ? Bits(FfsExt.EAX, 20, 27) : 0));
+      FFamilyEx = static_cast<std::int32_t>(Bits(FfsExt.EAX, 8, 11) +
+                                            (Bits(FfsExt.EAX, 8, 11) == 15 ? Bits(FfsExt.EAX, 20, 27) : 0));
       FModelEx = static_cast<std::int32_t>(Bits(FfsExt.EAX, 4, 7) | (Bits(FfsExt.EAX, 16, 19) << 4));
       FSteppingEx = static_cast<std::int32_t>(Bits(FfsExt.EAX, 0, 3));
       // The system's own description of the processor has the last word on model and stepping.
@@ -463,16 +469,20 @@ void TValtri_CPU::ReadTopology() {
   if (FVendor == cvIntel && LeafSupported(4)) {
     FMCPP = static_cast<std::int32_t>(Bits(Run(-1, 4, 0).EAX, 26, 31)) + 1;
     FMLPC = FMLPP / FMCPP;
-    if (FMCPP == 2) FIntelBrand |= ibDuoCore;
-    else if (FFamily == 15) FIntelBrand |= ibP4;
+    if (FMCPP == 2)
+      FIntelBrand |= ibDuoCore;
+    else if (FFamily == 15)
+      FIntelBrand |= ibP4;
     int cpp = FCPP, lpc = FLPC;
     if (LeafSupported(0xB)) {
       for (std::uint32_t sub = 0; sub <= 254; ++sub) {
         const TCPUIDResult r = Run(-1, 0xB, sub);
         if (Bits(r.EBX, 0, 15) == 0) break;
         const std::uint32_t type = Bits(r.ECX, 8, 15);
-        if (type == 1) lpc = static_cast<int>(Bits(r.EAX, 0, 4));
-        else if (type == 2) cpp = static_cast<int>(Bits(r.EAX, 0, 4));
+        if (type == 1)
+          lpc = static_cast<int>(Bits(r.EAX, 0, 4));
+        else if (type == 2)
+          cpp = static_cast<int>(Bits(r.EAX, 0, 4));
       }
     }
     if (cpp == 0) cpp = FMCPP;
@@ -520,21 +530,33 @@ bool TValtri_CPU::ReadDeterministicCaches(std::uint32_t leaf, TCPUCache& cache) 
     d.LineSize = static_cast<std::int32_t>(Bits(r.EBX, 0, 11) + 1);
     d.Partitions = static_cast<std::int32_t>(Bits(r.EBX, 12, 21) + 1);
     d.Ways = static_cast<std::int32_t>(Bits(r.EBX, 22, 31) + 1);
-    const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(d.Ways)} * static_cast<std::uint32_t>(d.Partitions) *
-                                static_cast<std::uint32_t>(d.LineSize) * (std::uint64_t{r.ECX} + 1);
+    const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(d.Ways)} *
+                                static_cast<std::uint32_t>(d.Partitions) * static_cast<std::uint32_t>(d.LineSize) *
+                                (std::uint64_t{r.ECX} + 1);
     d.Size = static_cast<std::int32_t>(std::min<std::uint64_t>(bytes / 1024, INT32_MAX));
     d.Shared = static_cast<std::int32_t>(Bits(r.EAX, 14, 25) + 1);
     if (d.Shared < FLPC) d.Shared = FLPC;
     if (d.Shared > FMCPP) d.Shared = 1;
     d.Typ = static_cast<std::uint8_t>(type);
-    d.Associativity = d.Ways == 1 ? caDirect : d.Ways == 2 ? ca2Way : d.Ways == 4 ? ca4Way : d.Ways == 6 ? ca6Way
-                    : d.Ways == 8 ? ca8Way : d.Ways == 12 ? ca12Way : d.Ways == 16 ? ca16Way : d.Ways == 24 ? ca24way : caNone;
+    d.Associativity = d.Ways == 1    ? caDirect
+                      : d.Ways == 2  ? ca2Way
+                      : d.Ways == 4  ? ca4Way
+                      : d.Ways == 6  ? ca6Way
+                      : d.Ways == 8  ? ca8Way
+                      : d.Ways == 12 ? ca12Way
+                      : d.Ways == 16 ? ca16Way
+                      : d.Ways == 24 ? ca24way
+                                     : caNone;
     const char* kind = type == 1 ? "Data" : type == 2 ? "Code" : "Unified";
-    d.Desc = Format("L%d %s %d KB, %d-way set associative, %d-byte line size", d.Level, kind, d.Size, d.Ways, d.LineSize);
+    d.Desc =
+        Format("L%d %s %d KB, %d-way set associative, %d-byte line size", d.Level, kind, d.Size, d.Ways, d.LineSize);
     if (d.Level == 1) {
-      if (type == 1) cache.Level1Data = d;
-      else if (type == 2) cache.Level1Code = d;
-      else cache.Level1Unified = d;
+      if (type == 1)
+        cache.Level1Data = d;
+      else if (type == 2)
+        cache.Level1Code = d;
+      else
+        cache.Level1Unified = d;
     } else if (d.Level == 2) {
       cache.Level2 = d;
     } else if (d.Level == 3) {
@@ -564,7 +586,8 @@ void TValtri_CPU::ReadCaches() {
         slot.Size = static_cast<std::int32_t>(Bits(reg, 24, 31));
         slot.Associativity = AssociativityOfCode(Bits(reg, 16, 23));
         slot.LineSize = static_cast<std::int32_t>(Bits(reg, 0, 7));
-        slot.Desc = Format("L1 %s %d KB, %s, %d-byte line size", kind, slot.Size, AssociativityText(slot.Associativity), slot.LineSize);
+        slot.Desc = Format("L1 %s %d KB, %s, %d-byte line size", kind, slot.Size, AssociativityText(slot.Associativity),
+                           slot.LineSize);
       };
       if (cache.Level1Code.Typ == 0) fill(cache.Level1Code, r.EDX, 2, "Code");
       if (cache.Level1Data.Typ == 0) fill(cache.Level1Data, r.ECX, 1, "Data");
@@ -578,7 +601,8 @@ void TValtri_CPU::ReadCaches() {
         slot.Size = static_cast<std::int32_t>(FVendor == cvIDT ? Bits(r.ECX, 24, 31) : Bits(r.ECX, 16, 31));
         slot.Associativity = FVendor == cvAmd && FFamily == 6 ? ca16Way : AssociativityOfCode(Bits(r.ECX, 12, 15));
         slot.LineSize = static_cast<std::int32_t>(Bits(r.ECX, 0, 7));
-        slot.Desc = Format("L2 Unified %d KB, %s, %d-byte line size", slot.Size, AssociativityText(slot.Associativity), slot.LineSize);
+        slot.Desc = Format("L2 Unified %d KB, %s, %d-byte line size", slot.Size, AssociativityText(slot.Associativity),
+                           slot.LineSize);
       }
       // AMD's Level 3 size, in units of 512 KB.
       if (cache.Level3.Typ == 0 && FVendor == cvAmd && Bits(r.EDX, 18, 31) != 0) {
@@ -588,7 +612,8 @@ void TValtri_CPU::ReadCaches() {
         slot.Size = static_cast<std::int32_t>(Bits(r.EDX, 18, 31) * 512);
         slot.Associativity = AssociativityOfCode(Bits(r.EDX, 12, 15));
         slot.LineSize = static_cast<std::int32_t>(Bits(r.EDX, 0, 7));
-        slot.Desc = Format("L3 Unified %d KB, %s, %d-byte line size", slot.Size, AssociativityText(slot.Associativity), slot.LineSize);
+        slot.Desc = Format("L3 Unified %d KB, %s, %d-byte line size", slot.Size, AssociativityText(slot.Associativity),
+                           slot.LineSize);
       }
     }
   } else {
@@ -624,19 +649,53 @@ void TValtri_CPU::SetIntelBrandSet() {
   if (FVendor != cvIntel) return;
   TIntelBrands set = 0;
   switch (FBrand) {
-    case 1: case 10: case 20: set = ibCeleron; break;
-    case 2: case 4: case 9: set = ibPentium; break;
-    case 3: set = FCPUCache.Level2.Size > 128 ? ibXeon : ibCeleron; break;
-    case 6: case 14: set = ibPentium | ibMobile; break;
-    case 7: case 19: case 23: set = ibCeleron | ibMobile; break;
-    case 8: set = FFamily == 15 && FModel == 2 && FStepping == 4 ? ibCeleron | ibMobile : ibPentium; break;
-    case 11: set = FCPUCache.Level3.Typ != 0 ? ibXeon | ibMP : ibXeon; break;
-    case 12: set = ibXeon | ibMP; break;
-    case 15: set = FFamily == 15 && FModel == 2 && FStepping == 7 ? ibCeleron | ibMobile : ibPentium | ibMobile; break;
-    case 17: case 21: set = ibMobile; break;
-    case 18: set = ibCeleron | ibM; break;
-    case 22: set = ibPentium | ibM; break;
-    default: set = 0; break;
+    case 1:
+    case 10:
+    case 20:
+      set = ibCeleron;
+      break;
+    case 2:
+    case 4:
+    case 9:
+      set = ibPentium;
+      break;
+    case 3:
+      set = FCPUCache.Level2.Size > 128 ? ibXeon : ibCeleron;
+      break;
+    case 6:
+    case 14:
+      set = ibPentium | ibMobile;
+      break;
+    case 7:
+    case 19:
+    case 23:
+      set = ibCeleron | ibMobile;
+      break;
+    case 8:
+      set = FFamily == 15 && FModel == 2 && FStepping == 4 ? ibCeleron | ibMobile : ibPentium;
+      break;
+    case 11:
+      set = FCPUCache.Level3.Typ != 0 ? ibXeon | ibMP : ibXeon;
+      break;
+    case 12:
+      set = ibXeon | ibMP;
+      break;
+    case 15:
+      set = FFamily == 15 && FModel == 2 && FStepping == 7 ? ibCeleron | ibMobile : ibPentium | ibMobile;
+      break;
+    case 17:
+    case 21:
+      set = ibMobile;
+      break;
+    case 18:
+      set = ibCeleron | ibM;
+      break;
+    case 22:
+      set = ibPentium | ibM;
+      break;
+    default:
+      set = 0;
+      break;
   }
   FIntelBrand = set;
 }

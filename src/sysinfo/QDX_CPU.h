@@ -12,7 +12,20 @@
 
 namespace zentrix {
 
-enum class TCpuVendor { cvNone, cvUnknown, cvIntel, cvAmd, cvCyrix, cvIDT, cvNexGen, cvUMC, cvRise, cvSiS, cvGeode, cvTransmeta };
+enum class TCpuVendor {
+  cvNone,
+  cvUnknown,
+  cvIntel,
+  cvAmd,
+  cvCyrix,
+  cvIDT,
+  cvNexGen,
+  cvUMC,
+  cvRise,
+  cvSiS,
+  cvGeode,
+  cvTransmeta
+};
 
 enum class TVendorCacheDetect { vcdStandard, vcdExtended, vcdCombined };
 
@@ -27,7 +40,14 @@ const TCPUVendorInfo& VendorInfo(TCpuVendor vendor);
 
 // Brand set of Intel processors, one bit per value.
 enum TIntelBrand : std::uint8_t {
-  ibCeleron = 1, ibPentium = 2, ibXeon = 4, ibMP = 8, ibMobile = 16, ibM = 32, ibDuoCore = 64, ibP4 = 128
+  ibCeleron = 1,
+  ibPentium = 2,
+  ibXeon = 4,
+  ibMP = 8,
+  ibMobile = 16,
+  ibM = 32,
+  ibDuoCore = 64,
+  ibP4 = 128
 };
 using TIntelBrands = std::uint8_t;
 
@@ -103,9 +123,10 @@ std::vector<TCpuInfoEntry> ParseCpuInfo(std::string_view text);
 
 // Identifies the processor: vendor, names, packages, cores, threads, caches and clock.
 class TValtri_CPU : public TValtri_Component {
-public:
+ public:
   // `root` locates /proc/cpuinfo. The source and the meter must outlive the object.
-  explicit TValtri_CPU(const TCpuidSource& cpuid, std::string root = {}, TFrequencyMeter meter = MeasureNativeFrequency);
+  explicit TValtri_CPU(const TCpuidSource& cpuid, std::string root = {},
+                       TFrequencyMeter meter = MeasureNativeFrequency);
 
   void RefreshData() override;
   void Clear() override;
@@ -144,7 +165,7 @@ public:
   const TCPUIDResult& ExtFeatures() const { return FfsExt; }
   const TCPUIDResult& APMFeatures() const { return FfsAPM; }
 
-private:
+ private:
   std::uint32_t MaxLeaf(std::uint32_t leaf) const;
   bool LeafSupported(std::uint32_t leaf) const { return leaf <= MaxLeaf(leaf); }
   TCPUIDResult Run(int index, std::uint32_t leaf, std::uint32_t subleaf = 0) const {

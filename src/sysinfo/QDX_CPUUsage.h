@@ -22,8 +22,8 @@ std::int64_t MonotonicNanoseconds();
 
 // One processor's line of /proc/stat.
 struct TProcessorIdle {
-  int Id = 0;                // N of "cpuN"
-  std::int64_t Idle = 0;     // idle + iowait, 100 ns units
+  int Id = 0;             // N of "cpuN"
+  std::int64_t Idle = 0;  // idle + iowait, 100 ns units
 };
 
 // The per-processor idle times of /proc/stat text (the "cpuN" lines; the summary "cpu" line is
@@ -47,7 +47,7 @@ std::int32_t AverageLoad(const TCPUUsages& loads);
 // Samples every processor's idle time from /proc/stat under `root` and reports the loads. The
 // owner drives the timer: while Active, it calls TimerTick every Interval milliseconds.
 class TValtri_CPUUsage {
-public:
+ public:
   explicit TValtri_CPUUsage(std::string root = {}, TMonotonicClock clock = MonotonicNanoseconds);
 
   bool Active() const { return FActive; }
@@ -66,7 +66,7 @@ public:
   // Takes a reading and recomputes the loads against the previous one.
   void UpdateUsage();
 
-private:
+ private:
   bool ReadIdleTimes();
 
   std::string FStatPath;
@@ -75,13 +75,13 @@ private:
   bool FActive = false;
   std::uint32_t FInterval = 1000;
   TOnIntervalEvent FOnInterval;
-  std::vector<int> FIds;          // processor numbers, fixed at construction
+  std::vector<int> FIds;  // processor numbers, fixed at construction
   TUsages FValues;
   TUsages FLastValues;
-  std::vector<bool> FSeen;        // whether the latest reading had the processor
+  std::vector<bool> FSeen;  // whether the latest reading had the processor
   std::vector<bool> FLastSeen;
   TCPUUsages FUsages;
-  std::int64_t FTime = 0;         // monotonic time of the latest reading, 100 ns units
+  std::int64_t FTime = 0;  // monotonic time of the latest reading, 100 ns units
   std::int64_t FLastTime = 0;
   bool FHaveReading = false;
   std::string FBuffer;

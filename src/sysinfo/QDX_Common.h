@@ -16,7 +16,7 @@ struct TStorageInfoRecord {
 // Base of the system-information components. RefreshData reads the live system and marks the
 // data available; subclasses call it first and set FDA last.
 class TValtri_Component {
-public:
+ public:
   virtual ~TValtri_Component() = default;
 
   virtual void RefreshData();
@@ -26,7 +26,7 @@ public:
   bool DataAvailable() const { return FDA; }
   const TStorageInfoRecord& StorageInfo() const { return FSIR; }
 
-protected:
+ protected:
   bool FLiveData = false;
   bool FDA = false;
   TStorageInfoRecord FSIR;

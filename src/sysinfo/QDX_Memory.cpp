@@ -75,8 +75,8 @@ TMemoryStatus BuildMemoryStatus(const TMemInfo& info, const TAddressSpace& space
   available = std::min(available, total);
   s.PhysicalTotal = ToSigned(total);
   s.PhysicalFree = ToSigned(available);
-  s.MemoryLoad = total == 0 ? 0
-                            : RoundHalfEven(static_cast<double>(total - available) * 100.0 / static_cast<double>(total));
+  s.MemoryLoad =
+      total == 0 ? 0 : RoundHalfEven(static_cast<double>(total - available) * 100.0 / static_cast<double>(total));
   s.PageFileTotal = ToSigned(SaturatingAdd(total, info.SwapTotal));
   s.PageFileFree = ToSigned(SaturatingAdd(available, std::min(info.SwapFree, info.SwapTotal)));
 

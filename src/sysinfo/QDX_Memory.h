@@ -71,7 +71,7 @@ std::uint64_t UserAddressTop();
 
 // Memory figures of the machine and the process, read from /proc under `root`.
 class TValtri_Memory : public TValtri_Component {
-public:
+ public:
   explicit TValtri_Memory(std::string root = {});
 
   void RefreshData() override;
@@ -90,7 +90,7 @@ public:
   std::int64_t MinAppAddress() const { return FStatus.MinAppAddress; }
   std::int32_t PageSize() const { return FStatus.PageSize; }
 
-private:
+ private:
   std::string FRoot;
   std::string FMemInfoPath, FStatmPath;
   TMemoryStatus FStatus;

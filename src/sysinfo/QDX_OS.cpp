@@ -1,11 +1,11 @@
 #include "sysinfo/QDX_OS.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -50,7 +50,8 @@ double SecondsSinceBoot() {
 double TickSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_BOOTTIME, &ts);
-  return TickSecondsOf(static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1'000'000);
+  return TickSecondsOf(static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+                       static_cast<std::uint64_t>(ts.tv_nsec) / 1'000'000);
 }
 
 TDateTime SystemStartTime(const TClock& clock, double secondsSinceBoot) {
@@ -65,7 +66,8 @@ std::map<std::string, std::string> ParseOsRelease(std::string_view text) {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos || eq == 0) continue;
     const std::string key(line.substr(0, eq));
-    if (!std::all_of(key.begin(), key.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+    if (!std::all_of(key.begin(), key.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
       continue;
     std::string_view raw_value = line.substr(eq + 1);
     std::string value;
@@ -79,14 +81,18 @@ std::map<std::string, std::string> ParseOsRelease(std::string_view text) {
           closed = true;
           break;
         }
-        if (c == '\\' && quote == '"' && i + 1 < raw_value.size()) value += raw_value[++i];
-        else value += c;
+        if (c == '\\' && quote == '"' && i + 1 < raw_value.size())
+          value += raw_value[++i];
+        else
+          value += c;
       }
       if (!closed) continue;
     } else {
       for (std::size_t i = 0; i < raw_value.size(); ++i) {
-        if (raw_value[i] == '\\' && i + 1 < raw_value.size()) value += raw_value[++i];
-        else value += raw_value[i];
+        if (raw_value[i] == '\\' && i + 1 < raw_value.size())
+          value += raw_value[++i];
+        else
+          value += raw_value[i];
       }
     }
     values[key] = value;
@@ -109,16 +115,20 @@ TSambaGlobal ParseSambaGlobal(std::string_view text) {
     if (eq == std::string_view::npos) continue;
     const std::string_view key = systext::Trim(line.substr(0, eq));
     const std::string_view value = systext::Trim(line.substr(eq + 1));
-    if (systext::EqualsNoCase(key, "workgroup")) global.Workgroup = value;
-    else if (systext::EqualsNoCase(key, "security")) global.Security = value;
+    if (systext::EqualsNoCase(key, "workgroup"))
+      global.Workgroup = value;
+    else if (systext::EqualsNoCase(key, "security"))
+      global.Security = value;
   }
   return global;
 }
 
 TSystemFacts ReadSystemFacts(const std::string& root) {
   TSystemFacts facts;
-  if (auto text = systext::ReadFile(root + "/etc/os-release", 64 * 1024)) facts.OsRelease = std::move(*text);
-  else if (auto lib = systext::ReadFile(root + "/usr/lib/os-release", 64 * 1024)) facts.OsRelease = std::move(*lib);
+  if (auto text = systext::ReadFile(root + "/etc/os-release", 64 * 1024))
+    facts.OsRelease = std::move(*text);
+  else if (auto lib = systext::ReadFile(root + "/usr/lib/os-release", 64 * 1024))
+    facts.OsRelease = std::move(*lib);
   utsname names{};
   if (uname(&names) == 0) {
     facts.SysName = names.sysname;
@@ -165,7 +175,8 @@ TStartupValues BuildStartupValues(const TSystemFacts& facts) {
   v.OSEdition = systext::CollapseBlanks(get("VARIANT") + " " + facts.Machine);
   v.OSNameText = ShortenOSName(v.OSName + " " + v.OSEdition);
   if (!v.ServicePackText.empty()) v.OSNameText += " SP " + v.ServicePackText;
-  if (facts.InstallUnixTime && *facts.InstallUnixTime > 0) v.InstallDate = UtcToLocal(UnixToDateTime(*facts.InstallUnixTime));
+  if (facts.InstallUnixTime && *facts.InstallUnixTime > 0)
+    v.InstallDate = UtcToLocal(UnixToDateTime(*facts.InstallUnixTime));
   v.MachineName = systext::ToUpper(facts.HostName);
   v.UserName = facts.UserName;
   const TSambaGlobal samba = ParseSambaGlobal(facts.SambaConf);
@@ -191,7 +202,10 @@ std::string FormatMacAddress(std::string_view text) {
     if (i + 1 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i])) ||
         !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
       return {};
-    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10; };
+    const auto digit = [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                         : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+    };
     const int value = digit(text[i]) * 16 + digit(text[i + 1]);
     if (value != 0) allZero = false;
     if (bytes > 0) result += '-';
@@ -243,7 +257,8 @@ std::string GetMACAddresses(const std::string& root) {
     if (mac.empty()) continue;
     long index = LONG_MAX;
     if (const auto text = systext::ReadFile(base + "ifindex", 64))
-      if (const auto n = systext::ParseUnsigned(*text); n && *n < static_cast<std::uint64_t>(LONG_MAX)) index = static_cast<long>(*n);
+      if (const auto n = systext::ParseUnsigned(*text); n && *n < static_cast<std::uint64_t>(LONG_MAX))
+        index = static_cast<long>(*n);
     found.emplace_back(index, std::move(mac));
   }
   closedir(dir);
@@ -298,7 +313,8 @@ void TValtri_TimeZone::RefreshData() {
     if (n > 0) name = ZoneNameFromPath(std::string(target, static_cast<std::size_t>(n))).value_or("");
     if (name.empty())
       if (const auto text = systext::ReadFile(FRoot + "/etc/timezone", 4096))
-        name = std::string(systext::Trim(systext::SplitLines(*text).empty() ? std::string_view() : systext::SplitLines(*text)[0]));
+        name = std::string(
+            systext::Trim(systext::SplitLines(*text).empty() ? std::string_view() : systext::SplitLines(*text)[0]));
   }
 
   const auto bytes = file.empty() ? std::nullopt : systext::ReadFile(file, 1 << 20);

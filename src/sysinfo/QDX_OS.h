@@ -38,7 +38,7 @@ TSambaGlobal ParseSambaGlobal(std::string_view text);
 
 // What the start-up values are made from; gathered once by ReadSystemFacts.
 struct TSystemFacts {
-  std::string OsRelease;  // text of /etc/os-release (or /usr/lib/os-release)
+  std::string OsRelease;                  // text of /etc/os-release (or /usr/lib/os-release)
   std::string SysName, Release, Machine;  // uname
   std::string HostName;
   std::string UserName;
@@ -89,7 +89,7 @@ std::string GetMACAddresses(const std::string& root = {});
 // and daylight names and rules come from the POSIX rule at the end of its TZif file. Biases
 // are minutes to add to local time to get UTC.
 class TValtri_TimeZone : public TValtri_Component {
-public:
+ public:
   // tz: the TZ environment value, if any (empty counts as unset). Without it the zone is
   // /etc/localtime under root.
   explicit TValtri_TimeZone(std::string root = {}, std::optional<std::string> tz = std::nullopt,
@@ -110,7 +110,7 @@ public:
   // Fills the fields from a rule; the zone's name is the display name.
   void ApplyRule(const TPosixTZ& rule, const std::string& displayName);
 
-private:
+ private:
   std::string FRoot;
   std::optional<std::string> FTZ;
   const TClock& FClock;

@@ -17,8 +17,7 @@ bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t maxB
   std::size_t used = 0;
   bool ok = true;
   while (used < maxBytes) {
-    if (used == buffer.size())
-      buffer.resize(std::min(maxBytes, std::max<std::size_t>(4096, 2 * buffer.size())));
+    if (used == buffer.size()) buffer.resize(std::min(maxBytes, std::max<std::size_t>(4096, 2 * buffer.size())));
     const ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
     if (n < 0) {
       ok = false;

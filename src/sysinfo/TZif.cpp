@@ -8,7 +8,7 @@ namespace zentrix {
 namespace {
 
 class TReader {
-public:
+ public:
   explicit TReader(std::string_view bytes) : FBytes(bytes) {}
   std::size_t Left() const { return FBytes.size() - FPos; }
   void Need(std::uint64_t count) const {
@@ -35,7 +35,7 @@ public:
   std::uint8_t U8() { return static_cast<std::uint8_t>(Take(1)[0]); }
   std::string_view Rest() { return Take(Left()); }
 
-private:
+ private:
   std::string_view FBytes;
   std::size_t FPos = 0;
 };
@@ -49,9 +49,12 @@ THeader ReadHeader(TReader& r) {
   if (r.Left() < 44 || r.Take(4) != "TZif") throw ETimeZone("Not a TZif time-zone file");
   THeader h;
   const std::uint8_t version = r.U8();
-  if (version == 0) h.Version = 1;
-  else if (version >= '2' && version <= '9') h.Version = version - '0';
-  else throw ETimeZone("Unknown TZif version");
+  if (version == 0)
+    h.Version = 1;
+  else if (version >= '2' && version <= '9')
+    h.Version = version - '0';
+  else
+    throw ETimeZone("Unknown TZif version");
   r.Take(15);
   h.IsUtCount = r.U32();
   h.IsStdCount = r.U32();
@@ -75,7 +78,8 @@ TTZif ReadBlock(TReader& r, const THeader& h, int timeSize) {
   z.Transitions.reserve(h.TimeCount);
   for (std::uint32_t i = 0; i < h.TimeCount; ++i) {
     const std::int64_t t = timeSize == 4 ? static_cast<std::int32_t>(r.U32()) : r.I64();
-    if (!z.Transitions.empty() && t <= z.Transitions.back()) throw ETimeZone("The time-zone file's transitions are out of order");
+    if (!z.Transitions.empty() && t <= z.Transitions.back())
+      throw ETimeZone("The time-zone file's transitions are out of order");
     z.Transitions.push_back(t);
   }
   for (std::uint32_t i = 0; i < h.TimeCount; ++i) {
@@ -109,7 +113,7 @@ TTZif ReadBlock(TReader& r, const THeader& h, int timeSize) {
 }
 
 class TPosixParser {
-public:
+ public:
   explicit TPosixParser(std::string_view text) : FText(text) {}
 
   TPosixTZ Parse() {
@@ -131,7 +135,7 @@ public:
     return tz;
   }
 
-private:
+ private:
   [[noreturn]] void Fail() const { throw ETimeZone("Invalid time-zone rule \"" + std::string(FText) + "\""); }
   bool AtEnd() const { return FPos >= FText.size(); }
   char Peek() const { return AtEnd() ? '\0' : FText[FPos]; }

@@ -12,7 +12,7 @@ namespace zentrix {
 
 // A time-zone file or rule that cannot be read.
 class ETimeZone : public EZentrixError {
-public:
+ public:
   using EZentrixError::EZentrixError;
 };
 

@@ -8,12 +8,12 @@
 #include <optional>
 #include <utility>
 
+#include "bar/ToolWindowGeometry.h"
 #include "core/Exceptions.h"
-#include "platform/WindowStates.h"
-#include "settings/WindowPlacement.h"
 #include "gui/QtHelpers.h"
 #include "gui/X11Connection.h"
-#include "bar/ToolWindowGeometry.h"
+#include "platform/WindowStates.h"
+#include "settings/WindowPlacement.h"
 
 namespace zentrix {
 namespace {

@@ -26,7 +26,7 @@ class TToolWindows {
   TToolWindows& operator=(const TToolWindows&) = delete;
 
   void Register(TToolKind kind, TFactory factory);
-  bool Available(TToolKind kind) const;       // a factory is registered
+  bool Available(TToolKind kind) const;  // a factory is registered
   const TToolContext& Context() const { return FContext; }
   TToolWindow* Window(TToolKind kind) const;  // nullptr until first opened
   // The first request creates the window, every request shows it; nullptr when not Available.

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-
 #include <algorithm>
 
 #include "gui/PlainText.h"
@@ -15,8 +14,8 @@ namespace zentrix {
 
 namespace {
 constexpr int kPad = 8;
-constexpr int kTail = 10;      // height of the pointer
-constexpr int kTailHalf = 8;   // half its width at the base
+constexpr int kTail = 10;     // height of the pointer
+constexpr int kTailHalf = 8;  // half its width at the base
 constexpr int kRadius = 6;
 constexpr int kIconGap = 6;
 
@@ -53,8 +52,10 @@ void TBalloonHint::ShowAt(QWidget* anchor, const QString& header, const QString&
   show();
   raise();
   update();
-  if (timeoutMs > 0) FCloseTimer.start(timeoutMs);
-  else FCloseTimer.stop();
+  if (timeoutMs > 0)
+    FCloseTimer.start(timeoutMs);
+  else
+    FCloseTimer.stop();
 }
 
 void TBalloonHint::Layout(QWidget* anchor) {
@@ -72,10 +73,10 @@ void TBalloonHint::Layout(QWidget* anchor) {
   const int h = kPad * 2 + headerHeight + (bodyHeight > 0 ? 4 + bodyHeight : 0) + kTail;
   resize(w, h);
 
-  QRect target = anchor != nullptr ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
-                                   : QRect(QCursor::pos(), QSize(1, 1));
-  QScreen* screen = anchor != nullptr && anchor->screen() != nullptr ? anchor->screen()
-                                                                      : QGuiApplication::primaryScreen();
+  QRect target =
+      anchor != nullptr ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()) : QRect(QCursor::pos(), QSize(1, 1));
+  QScreen* screen =
+      anchor != nullptr && anchor->screen() != nullptr ? anchor->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15);
   const QPoint tip(target.center().x(), 0);
   // Below the anchor when there is room (the bar sits at the top), else above it.

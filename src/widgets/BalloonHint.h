@@ -13,12 +13,11 @@ namespace zentrix {
 // after its visible time or on a click. Showing again replaces what is on screen.
 class TBalloonHint : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit TBalloonHint(QWidget* owner);
 
   // text: lines separated by "\r\n" (or "\n").
-  void ShowAt(QWidget* anchor, const QString& header, const QString& text, const QPixmap& icon,
-              int timeoutMs = 5000);
+  void ShowAt(QWidget* anchor, const QString& header, const QString& text, const QPixmap& icon, int timeoutMs = 5000);
 
   QString Header() const { return FHeader; }
   QString Text() const { return FText; }
@@ -26,11 +25,11 @@ public:
   // Where the tail points, in global coordinates.
   QPoint TailTip() const { return FTailTip; }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
-private:
+ private:
   void Layout(QWidget* anchor);
   QRectF BodyRect() const;
   QPainterPath Outline() const;
@@ -39,8 +38,8 @@ private:
   QString FText;
   QPixmap FIcon;
   int FTimeoutMs = 5000;
-  bool FTailUp = true;   // balloon below the anchor, tail pointing up
-  int FTailX = 0;        // tail position inside the balloon
+  bool FTailUp = true;  // balloon below the anchor, tail pointing up
+  int FTailX = 0;       // tail position inside the balloon
   QPoint FTailTip;
   QTimer FCloseTimer;
 };

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <functional>
 
@@ -107,8 +106,7 @@ void DrawDate(QPainter& p) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x70, 0x70, 0x70));
   for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 4; ++col)
-      p.drawRect(QRectF(3.2 + col * 2.6, 8 + row * 2.1, 1.6, 1.3));
+    for (int col = 0; col < 4; ++col) p.drawRect(QRectF(3.2 + col * 2.6, 8 + row * 2.1, 1.6, 1.3));
 }
 
 void DrawTime(QPainter& p) {
@@ -121,7 +119,8 @@ void DrawTime(QPainter& p) {
   p.setPen(Outline(QColor(0x2a, 0x4a, 0x80), 0.8));
   for (int i = 0; i < 12; i += 3) {
     const double a = i * M_PI / 6;
-    p.drawLine(QPointF(8 + 5.2 * std::sin(a), 8 - 5.2 * std::cos(a)), QPointF(8 + 6 * std::sin(a), 8 - 6 * std::cos(a)));
+    p.drawLine(QPointF(8 + 5.2 * std::sin(a), 8 - 5.2 * std::cos(a)),
+               QPointF(8 + 6 * std::sin(a), 8 - 6 * std::cos(a)));
   }
   p.setPen(Outline(Qt::black, 1.3));
   p.drawLine(QPointF(8, 8), QPointF(8, 3.6));
@@ -213,7 +212,8 @@ void DrawWeather(QPainter& p) {
   p.setPen(Outline(QColor(0xe8, 0x90, 0x10), 1.1));
   for (int i = 0; i < 8; ++i) {
     const double a = i * M_PI / 4;
-    p.drawLine(QPointF(6 + 4.2 * std::cos(a), 6 + 4.2 * std::sin(a)), QPointF(6 + 5.6 * std::cos(a), 6 + 5.6 * std::sin(a)));
+    p.drawLine(QPointF(6 + 4.2 * std::cos(a), 6 + 4.2 * std::sin(a)),
+               QPointF(6 + 5.6 * std::cos(a), 6 + 5.6 * std::sin(a)));
   }
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xff, 0xc8, 0x20));
@@ -261,15 +261,24 @@ QPixmap PlayIcon() { return Draw(16, DrawPlay); }
 
 QPixmap BalloonIcon(TBalloonIcon icon) {
   switch (icon) {
-    case biDate: return Draw(16, DrawDate);
-    case biTime: return Draw(16, DrawTime);
-    case biCpu: return Draw(16, DrawCpu);
-    case biSystem: return Draw(16, DrawSystem);
-    case biMemory: return Draw(16, DrawMemory);
-    case biPower: return Draw(16, DrawPower);
-    case biWeather: return Draw(16, DrawWeather);
-    case biCountdown: return Draw(16, DrawCountdown);
-    case biProgram: break;
+    case biDate:
+      return Draw(16, DrawDate);
+    case biTime:
+      return Draw(16, DrawTime);
+    case biCpu:
+      return Draw(16, DrawCpu);
+    case biSystem:
+      return Draw(16, DrawSystem);
+    case biMemory:
+      return Draw(16, DrawMemory);
+    case biPower:
+      return Draw(16, DrawPower);
+    case biWeather:
+      return Draw(16, DrawWeather);
+    case biCountdown:
+      return Draw(16, DrawCountdown);
+    case biProgram:
+      break;
   }
   return ProgramIcon(16);
 }

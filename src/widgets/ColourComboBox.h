@@ -11,7 +11,7 @@ namespace zentrix {
 // as the custom entry.
 class TColourComboBox : public QComboBox {
   Q_OBJECT
-public:
+ public:
   explicit TColourComboBox(QWidget* parent = nullptr);
 
   int ColourRef() const;
@@ -20,7 +20,7 @@ public:
   int CustomIndex() const { return count() - 1; }
   void SetCustomCaption(const QString& caption);
 
-private:
+ private:
   void SetCustom(int colourRef);
   void ChooseCustom();
 

@@ -8,8 +8,6 @@ namespace zentrix {
 inline QColor ColourFromRef(int colourRef) {
   return QColor(colourRef & 0xFF, (colourRef >> 8) & 0xFF, (colourRef >> 16) & 0xFF);
 }
-inline int RefFromColour(const QColor& colour) {
-  return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
+inline int RefFromColour(const QColor& colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
 
 }  // namespace zentrix

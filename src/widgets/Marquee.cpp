@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTimerEvent>
-
 #include <algorithm>
 
 #if defined(ZENTRIX_MARQUEE_XCB)
@@ -109,7 +108,8 @@ struct TMarquee::TX11 {
       next += interval;
       if (Cv.wait_until(lock, next, [this] { return Quit || NewImage || Repaint || !Run; })) continue;
       if (StepLocked()) {
-        QMetaObject::invokeMethod(Owner, [o = Owner] { emit o->Wrapped(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Owner, [o = Owner] { emit o->Wrapped(); }, Qt::QueuedConnection);
       }
       xcb_flush(C);
       // Errors (a window gone under us) arrive as events nobody else reads.
@@ -142,7 +142,8 @@ struct TMarquee::TX11 {
       if (!usable || !format) {
         Run = false;
         Window = 0;
-        QMetaObject::invokeMethod(Owner, [o = Owner] { o->DropX11(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Owner, [o = Owner] { o->DropX11(); }, Qt::QueuedConnection);
         return false;
       }
       Gc = xcb_generate_id(C);
@@ -337,8 +338,10 @@ void TMarquee::SetTextColour(const QColor& colour) {
 
 void TMarquee::Reset() {
   FOffset = 0;
-  if (FX11) FX11->SetOffset(0);
-  else update();
+  if (FX11)
+    FX11->SetOffset(0);
+  else
+    update();
 }
 
 void TMarquee::BeginUpdate() {
@@ -349,8 +352,10 @@ void TMarquee::BeginUpdate() {
 void TMarquee::EndUpdate() {
   if (FUpdateCount == 0) return;
   if (--FUpdateCount > 0) return;
-  if (FDirty) Rebuild();
-  else UpdateTimer();
+  if (FDirty)
+    Rebuild();
+  else
+    UpdateTimer();
 }
 
 void TMarquee::UpdateTimer() {
@@ -398,8 +403,10 @@ void TMarquee::Rebuild() {
     FImage = QImage();
   }
   FOffset = std::min(FOffset, FTextWidth + width());
-  if (FX11) X11Sync(true);
-  else update();
+  if (FX11)
+    X11Sync(true);
+  else
+    update();
   UpdateTimer();
 }
 
@@ -454,9 +461,12 @@ void TMarquee::paintEvent(QPaintEvent*) {
 }
 
 void TMarquee::resizeEvent(QResizeEvent*) {
-  if (FImage.isNull() || FImage.height() != std::max(1, height())) Rebuild();
-  else if (FX11) X11Sync(false);
-  else update();
+  if (FImage.isNull() || FImage.height() != std::max(1, height()))
+    Rebuild();
+  else if (FX11)
+    X11Sync(false);
+  else
+    update();
 }
 
 void TMarquee::showEvent(QShowEvent*) {
@@ -472,8 +482,10 @@ void TMarquee::changeEvent(QEvent* event) {
 }
 
 void TMarquee::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == FTimerId) Step();
-  else QWidget::timerEvent(event);
+  if (event->timerId() == FTimerId)
+    Step();
+  else
+    QWidget::timerEvent(event);
 }
 
 }  // namespace zentrix

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
-
 #include <memory>
 
 namespace zentrix {
@@ -17,7 +16,7 @@ namespace zentrix {
 // drawing, no Qt event and no wake-up of the UI thread. Elsewhere a timer repaints the widget.
 class TMarquee : public QWidget {
   Q_OBJECT
-public:
+ public:
   // The widest line in pixels (a 200-item feed of ordinary titles is far below it, about 20 MB
   // of pictures at the ticker's height); a wider one is cut with an ellipsis.
   static constexpr int kMaxTextWidth = 1 << 18;
@@ -55,11 +54,11 @@ public:
 
   QPaintEngine* paintEngine() const override;
 
-signals:
+ signals:
   // The text has scrolled out completely; the marquee has started over.
   void Wrapped();
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -67,7 +66,7 @@ protected:
   void changeEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
-private:
+ private:
   struct TX11;
   QString Text() const;
   void Rebuild();  // renders the text again (content, font, colour or height changed)

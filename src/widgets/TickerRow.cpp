@@ -4,15 +4,14 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <memory>
 
+#include "bar/TickerText.h"
 #include "core/InterfaceTexts.h"
+#include "gui/PlainText.h"
 #include "widgets/BarImages.h"
 #include "widgets/Marquee.h"
-#include "bar/TickerText.h"
-#include "gui/PlainText.h"
 
 namespace zentrix {
 
@@ -62,8 +61,7 @@ TTickerRow::TTickerRow(const TInterfaceTexts& texts, QWidget* parent) : QWidget(
   font.setBold(true);
   FTicker->setFont(font);
 
-  for (QWidget* w : {static_cast<QWidget*>(FRSSImage), static_cast<QWidget*>(FTicker),
-                     static_cast<QWidget*>(FSSRIcon)})
+  for (QWidget* w : {static_cast<QWidget*>(FRSSImage), static_cast<QWidget*>(FTicker), static_cast<QWidget*>(FSSRIcon)})
     w->installEventFilter(this);
 
   connect(FTicker, &TMarquee::Wrapped, this, &TTickerRow::TickerWrap);
@@ -92,15 +90,15 @@ void TTickerRow::ApplySettings(const TTickerSettings& s) {
 
 void TTickerRow::SetActive(bool active) {
   FActive = active;
-  if (!active) FTicker->SetActive(false);
-  else if (!FTicker->Lines().isEmpty()) FTicker->SetActive(true);
+  if (!active)
+    FTicker->SetActive(false);
+  else if (!FTicker->Lines().isEmpty())
+    FTicker->SetActive(true);
   UpdatePauseIcon();
   UpdateTimer();
 }
 
-int TTickerRow::RefreshIntervalMs() const {
-  return (FActive && FRefreshMinutes > 0) ? FRefreshMinutes * 60000 : 0;
-}
+int TTickerRow::RefreshIntervalMs() const { return (FActive && FRefreshMinutes > 0) ? FRefreshMinutes * 60000 : 0; }
 
 void TTickerRow::UpdateTimer() {
   const int interval = RefreshIntervalMs();
@@ -183,9 +181,7 @@ void TTickerRow::BringBarToFront() {
   if (QWidget* bar = window()) bar->raise();
 }
 
-void TTickerRow::UpdatePauseIcon() {
-  FSSRIcon->setPixmap(FTicker->Active() ? PauseIcon() : PlayIcon());
-}
+void TTickerRow::UpdatePauseIcon() { FSSRIcon->setPixmap(FTicker->Active() ? PauseIcon() : PlayIcon()); }
 
 bool TTickerRow::eventFilter(QObject* watched, QEvent* event) {
   const bool onImage = watched == FRSSImage;
@@ -223,8 +219,10 @@ bool TTickerRow::eventFilter(QObject* watched, QEvent* event) {
         UpdatePauseIcon();
         if (inside && mouse->button() == Qt::LeftButton) BringBarToFront();
       } else if (inside && mouse->button() == Qt::LeftButton) {
-        if (onIcon) SSRIconClick();
-        else emit IconClicked(widget->mapToGlobal(QPoint(0, widget->height())));
+        if (onIcon)
+          SSRIconClick();
+        else
+          emit IconClicked(widget->mapToGlobal(QPoint(0, widget->height())));
       }
       break;
     }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-
 #include <string>
 #include <utility>
 
@@ -23,18 +22,18 @@ class TMarquee;
 // pause picture. The feed is fetched on a worker thread, so the bar's clock never waits for it.
 class TTickerRow : public QWidget {
   Q_OBJECT
-public:
+ public:
   static constexpr int RowHeight = 18;
 
   TTickerRow(const TInterfaceTexts& texts, QWidget* parent = nullptr);
   ~TTickerRow() override;
 
   struct TTickerSettings {
-    std::string Feed;     // RSS
-    int RefreshMinutes;   // RRI; 0 turns the periodic refresh off
-    int StepMs;           // RSI
-    QColor Colour;        // RFC
-    bool Bold = true;     // BL
+    std::string Feed;    // RSS
+    int RefreshMinutes;  // RRI; 0 turns the periodic refresh off
+    int StepMs;          // RSI
+    QColor Colour;       // RFC
+    bool Bold = true;    // BL
   };
   void ApplySettings(const TTickerSettings& s);
   // DT: starts or stops the timer and the scrolling (the bar shows or hides the row itself).
@@ -49,24 +48,24 @@ public:
   QString HintText() const;
 
   bool Loading() const { return FLoading; }
-  int RefreshIntervalMs() const;   // 0 when the timer is off
+  int RefreshIntervalMs() const;  // 0 when the timer is off
   bool RefreshTimerRunning() const { return FRSSTimer.isActive(); }
   const TRSSData& Feed() const { return FRSS; }
   TMarquee* Ticker() const { return FTicker; }
   QLabel* RSSImage() const { return FRSSImage; }
   QLabel* SSRIcon() const { return FSSRIcon; }
 
-signals:
-  void OpenReaderRequested();                  // double-clicks that open the RSS reader
-  void IconClicked(QPoint globalBottomLeft);   // left click on RSSImage: the bar opens its menu there
-  void MenuRequested(QPoint globalPos);        // right click on RSSImage: the bar's popup menu
-  void MouseMovedOver();                       // for an auto-hidden bar
-  void FeedLoaded(bool ok);                    // after every load
+ signals:
+  void OpenReaderRequested();                 // double-clicks that open the RSS reader
+  void IconClicked(QPoint globalBottomLeft);  // left click on RSSImage: the bar opens its menu there
+  void MenuRequested(QPoint globalPos);       // right click on RSSImage: the bar's popup menu
+  void MouseMovedOver();                      // for an auto-hidden bar
+  void FeedLoaded(bool ok);                   // after every load
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void RSSTimerTimer();
   void StartLoad();
   void LoadFinished(bool ok, TRSSData data);

@@ -18,13 +18,13 @@
 #include <sstream>
 
 #include "app/GradientPanel.h"
-#include "gui/LocalizationController.h"
 #include "app/MainWindow.h"
-#include "gui/PresetAnswers.h"
 #include "core/Clock.h"
 #include "core/DateTime.h"
 #include "core/LanguagePack.h"
 #include "core/VersionInfo.h"
+#include "gui/LocalizationController.h"
+#include "gui/PresetAnswers.h"
 #include "settings/DataFiles.h"
 #include "settings/WindowPlacement.h"
 #include "support/GuiFixture.h"
@@ -44,7 +44,7 @@ std::string FileBytes(const std::filesystem::path& file) {
 }
 
 class BarWindowTest : public TGuiTest {
-protected:
+ protected:
   void SetUp() override {
     TGuiTest::SetUp();
     if (!GXvfbRunning) GTEST_SKIP() << "no private X server (Xvfb)";
@@ -90,7 +90,8 @@ protected:
 TEST_F(BarWindowTest, ADayNameEditedInThePreferencesShowsAtTheNextTickAndIsKept) {
   Twnd_zentrix_Main& bar = StartBar();
   // The first tick has drawn the date with the shipped name.
-  ASSERT_TRUE(WaitFor([&] { return DatePanel().endsWith(QStringLiteral("1.3.2027")); }, 5000)) << DatePanel().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return DatePanel().endsWith(QStringLiteral("1.3.2027")); }, 5000))
+      << DatePanel().toStdString();
   ASSERT_FALSE(DatePanel().contains(QStringLiteral("Founders' Day")));
 
   ExpectModal([](QDialog& dialog) {
@@ -137,14 +138,11 @@ TEST_F(BarWindowTest, CancelledPreferencesLeaveTheSettingsAndDayNamesFilesAlone)
 // Two tool windows of the frame alone, standing in for the calendar and the RSS reader.
 void RegisterTwoWindows(TToolWindows& windows) {
   for (TToolKind kind : {TToolKind::tkCalendar, TToolKind::tkRSS})
-    windows.Register(kind, [kind](QWidget* owner, const TToolContext& context) {
-      return new TToolWindow(owner, context, kind);
-    });
+    windows.Register(
+        kind, [kind](QWidget* owner, const TToolContext& context) { return new TToolWindow(owner, context, kind); });
 }
 
-QAction* Action(Twnd_zentrix_Main& bar, const char* name) {
-  return bar.findChild<QAction*>(QString::fromLatin1(name));
-}
+QAction* Action(Twnd_zentrix_Main& bar, const char* name) { return bar.findChild<QAction*>(QString::fromLatin1(name)); }
 
 TEST_F(BarWindowTest, OnlyTheToolWindowsTheProgramHasAreOfferedAndTheFirstRequestCreates) {
   Twnd_zentrix_Main& bar = StartBar(RegisterTwoWindows);
@@ -241,7 +239,7 @@ TEST_F(BarWindowTest, BadValuesTakeTheirDefaultsAloneAndAreToldOnceTheBarIsUp) {
 
 // Lowers the file-size limit of this process, as a full disk would refuse the next write.
 class TDiskFull {
-public:
+ public:
   TDiskFull() {
     getrlimit(RLIMIT_FSIZE, &FOld);
     FOldSignal = signal(SIGXFSZ, SIG_IGN);
@@ -254,7 +252,7 @@ public:
     signal(SIGXFSZ, FOldSignal);
   }
 
-private:
+ private:
   rlimit FOld{};
   sighandler_t FOldSignal = nullptr;
 };
@@ -303,7 +301,8 @@ TEST_F(BarWindowTest, SettingsThatCannotBeSavedAreToldOnceAndTheBarRunsOn) {
       // With room again, the next save writes what was kept.
       bar.ApplicationEventsDeactivate();
       TSettingsStore file(SettingsFile());
-      const std::optional<TWindowPlacement> placement = RestorePlacement(file, ToolOf(TToolKind::tkCalendar).StoragePath);
+      const std::optional<TWindowPlacement> placement =
+          RestorePlacement(file, ToolOf(TToolKind::tkCalendar).StoragePath);
       ASSERT_TRUE(placement.has_value());
       EXPECT_EQ(placement->Left, 50);
     }

@@ -11,10 +11,10 @@
 #include <functional>
 
 #include "app/PrefsDialog.h"
-#include "gui/PresetAnswers.h"
 #include "app/ProductPage.h"
-#include "gui/ShortcutKeys.h"
 #include "core/DayNames.h"
+#include "gui/PresetAnswers.h"
+#include "gui/ShortcutKeys.h"
 #include "settings/BarSettings.h"
 #include "settings/SettingsStore.h"
 #include "support/GuiFixture.h"

@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <cstdlib>
 
-#include "gui/LocalizationController.h"
 #include "app/PrefsDialog.h"
 #include "core/LanguagePack.h"
+#include "gui/LocalizationController.h"
 #include "support/GuiFixture.h"
 #include "widgets/CategoryButtons.h"
 #include "widgets/ColourComboBox.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QDataStream>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,7 +14,7 @@ namespace {
 
 // A running probe with its output read as it comes.
 class TProbe {
-public:
+ public:
   explicit TProbe(const QStringList& args = {}) {
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start(QStringLiteral(ZENTRIX_GUARD_PROBE), args);
@@ -40,7 +40,7 @@ public:
   }
   QProcess& Process() { return FProcess; }
 
-private:
+ private:
   QProcess FProcess;
 };
 
@@ -59,7 +59,8 @@ std::pair<int, qint64> RunSecond(const QStringList& args) {
 }
 
 QStringList RuntimeEntries() {
-  return QDir(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  return QDir(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")))
+      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 }
 
 TEST(SingleInstanceGuardTest, SecondStartHandsOverItsCommandLineAndEnds) {

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -32,7 +31,7 @@ bool ProcessUntil(TPred pred, TMs timeout = 5s) {
 }
 
 class UpdateCheckerTest : public ::testing::Test {
-protected:
+ protected:
   // A worker still running would outlive the fixture it reports to.
   void TearDown() override {
     ProcessUntil([this] { return FRunning == 0; });

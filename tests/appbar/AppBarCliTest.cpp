@@ -17,10 +17,8 @@ struct TRecordCliCase {
 };
 
 template <class TCase>
-  requires requires(const TCase& c) { c.Name; }
-void PrintTo(const TCase& c, std::ostream* os) {
-  *os << c.Name;
-}
+requires requires(const TCase& c) { c.Name; }
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
 
 class AppBarRecordCli : public testing::TestWithParam<TRecordCliCase> {};
 

@@ -21,27 +21,39 @@ std::string Hex(const TAppBarSettingsBytes& bytes) {
 }
 
 template <class TCase>
-  requires requires(const TCase& c) { c.Name; }
-void PrintTo(const TCase& c, std::ostream* os) {
-  *os << c.Name;
-}
+requires requires(const TCase& c) { c.Name; }
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string AsString(const TAppBarSettingsBytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST(AppBarSettingsRecord, DefaultsForAScreenAreTheStoredByteImage) {
   const TAppBarSettingsBytes bytes = AppBarSettingsToBytes(DefaultAppBarSettings({1024, 769}));
   EXPECT_EQ(Hex(bytes),
-            "54000000"                          // cbSize 84
-            "01" "1f" "00" "01" "01" "000000"   // top, all five allowed, no auto hide, on top, slide
-            "90010000"                          // 400 ms
-            "01000000" "01000000"               // sizing steps
-            "13000000" "13000000"               // dock size 19, 19
+            "54000000"  // cbSize 84
+            "01"
+            "1f"
+            "00"
+            "01"
+            "01"
+            "000000"    // top, all five allowed, no auto hide, on top, slide
+            "90010000"  // 400 ms
+            "01000000"
+            "01000000"  // sizing steps
+            "13000000"
+            "13000000"                          // dock size 19, 19
             "00000000000000000000000000000000"  // floating rectangle
-            "00000000" "00000000"               // minimum floating size
-            "00040000" "01030000"               // maximum floating size: the screen
-            "00000000" "00000000"               // minimum dock size
-            "00020000" "80010000"               // maximum dock size: half the screen, rounded down
-            "02" "00" "00" "00");               // taskbar button while floating; load, save flags
+            "00000000"
+            "00000000"  // minimum floating size
+            "00040000"
+            "01030000"  // maximum floating size: the screen
+            "00000000"
+            "00000000"  // minimum dock size
+            "00020000"
+            "80010000"  // maximum dock size: half the screen, rounded down
+            "02"
+            "00"
+            "00"
+            "00");  // taskbar button while floating; load, save flags
 }
 
 struct TRoundTripCase {
@@ -59,35 +71,33 @@ TEST_P(AppBarSettingsRoundTrip, ReadsBackWhatItWrote) {
   EXPECT_EQ(*back, s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, AppBarSettingsRoundTrip,
-    testing::Values(
-        TRoundTripCase{"Defaults", [](TAppBarSettings&) {}},
-        TRoundTripCase{"FloatingOffScreen",
-                       [](TAppBarSettings& s) {
-                         s.abEdge = abeFloat;
-                         s.rcFloat = {-300, -20, -100, 60};
-                       }},
-        TRoundTripCase{"BarAsTheProgramSetsIt",
-                       [](TAppBarSettings& s) {
-                         s.abFlags = abfAllowTop;
-                         s.bAutohide = true;
-                         s.szDockSize = {37, 37};
-                         s.szMinDockSize = {37, 37};
-                         s.abTaskEntry = abtHide;
-                         s.bSaveSettings = true;
-                       }},
-        TRoundTripCase{"PaddingKept",
-                       [](TAppBarSettings& s) {
-                         s.Pad9 = {0xAA, 0xBB, 0xCC};
-                         s.Pad83 = 0xDD;
-                       }},
-        TRoundTripCase{"LargeValues",
-                       [](TAppBarSettings& s) {
-                         s.nTimerInterval = 0x7FFFFFFF;
-                         s.nMaxWidth = 0x12345678;
-                       }}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Records, AppBarSettingsRoundTrip,
+                         testing::Values(TRoundTripCase{"Defaults", [](TAppBarSettings&) {}},
+                                         TRoundTripCase{"FloatingOffScreen",
+                                                        [](TAppBarSettings& s) {
+                                                          s.abEdge = abeFloat;
+                                                          s.rcFloat = {-300, -20, -100, 60};
+                                                        }},
+                                         TRoundTripCase{"BarAsTheProgramSetsIt",
+                                                        [](TAppBarSettings& s) {
+                                                          s.abFlags = abfAllowTop;
+                                                          s.bAutohide = true;
+                                                          s.szDockSize = {37, 37};
+                                                          s.szMinDockSize = {37, 37};
+                                                          s.abTaskEntry = abtHide;
+                                                          s.bSaveSettings = true;
+                                                        }},
+                                         TRoundTripCase{"PaddingKept",
+                                                        [](TAppBarSettings& s) {
+                                                          s.Pad9 = {0xAA, 0xBB, 0xCC};
+                                                          s.Pad83 = 0xDD;
+                                                        }},
+                                         TRoundTripCase{"LargeValues",
+                                                        [](TAppBarSettings& s) {
+                                                          s.nTimerInterval = 0x7FFFFFFF;
+                                                          s.nMaxWidth = 0x12345678;
+                                                        }}),
+                         [](const auto& info) { return info.param.Name; });
 
 struct TRejectCase {
   const char* Name;
@@ -164,9 +174,9 @@ TEST_P(AppBarSettingsKey, MapsToAFileUnderTheConfigurationFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, AppBarSettingsKey,
                          testing::Values(TKeyCase{"Default", "Software\\AppBar", "Software/AppBar/default"},
-                                         TKeyCase{"DoubledAndOuterSeparators", "\\Software\\\\Valtri\\", "Software/Valtri/default"},
-                                         TKeyCase{"Empty", "", nullptr},
-                                         TKeyCase{"OnlySeparators", "\\\\", nullptr},
+                                         TKeyCase{"DoubledAndOuterSeparators", "\\Software\\\\Valtri\\",
+                                                  "Software/Valtri/default"},
+                                         TKeyCase{"Empty", "", nullptr}, TKeyCase{"OnlySeparators", "\\\\", nullptr},
                                          TKeyCase{"ParentPart", "Software\\..\\..\\x", nullptr},
                                          TKeyCase{"Slash", "Software/../../x", nullptr}),
                          [](const auto& info) { return info.param.Name; });

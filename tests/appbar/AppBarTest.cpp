@@ -17,7 +17,9 @@ using test::TFakeAppBarWindow;
 
 constexpr TRect kScreen{0, 0, 1024, 768};
 
-void Print(std::ostream& os, const TRect& r) { os << '(' << r.Left << ',' << r.Top << ',' << r.Right << ',' << r.Bottom << ')'; }
+void Print(std::ostream& os, const TRect& r) {
+  os << '(' << r.Left << ',' << r.Top << ',' << r.Right << ',' << r.Bottom << ')';
+}
 
 // A window with its bar, set up before creation the way an owner does it.
 struct TBarUnderTest {
@@ -43,10 +45,8 @@ void PrintTo(const TRect& r, std::ostream* os) { Print(*os, r); }
 
 // Failing cases show by name.
 template <class TCase>
-  requires requires(const TCase& c) { c.Name; }
-void PrintTo(const TCase& c, std::ostream* os) {
-  *os << c.Name;
-}
+requires requires(const TCase& c) { c.Name; }
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
 
 namespace {
 
@@ -82,15 +82,18 @@ TEST_P(AppBarDocking, TakesItsStripAndReservesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, AppBarDocking,
-    testing::Values(
-        TDockCase{"Top37", abeTop, {19, 37}, std::nullopt, {0, 0, 1024, 37}},
-        TDockCase{"Bottom19", abeBottom, {19, 19}, std::nullopt, {0, 749, 1024, 768}},
-        TDockCase{"Left60", abeLeft, {60, 19}, std::nullopt, {0, 0, 60, 768}},
-        TDockCase{"Right60", abeRight, {60, 19}, std::nullopt, {964, 0, 1024, 768}},
-        TDockCase{"TopBelowAnotherTopBar", abeTop, {19, 37}, {{abeTop, {0, 0, 1024, 25}}}, {0, 25, 1024, 62}},
-        TDockCase{"TopBesideALeftPanel", abeTop, {19, 37}, {{abeLeft, {0, 0, 50, 768}}}, {50, 0, 1024, 37}},
-        TDockCase{"BottomAboveAnotherBottomBar", abeBottom, {19, 19}, {{abeBottom, {0, 738, 1024, 768}}},
-                  {0, 719, 1024, 738}}),
+    testing::Values(TDockCase{"Top37", abeTop, {19, 37}, std::nullopt, {0, 0, 1024, 37}},
+                    TDockCase{"Bottom19", abeBottom, {19, 19}, std::nullopt, {0, 749, 1024, 768}},
+                    TDockCase{"Left60", abeLeft, {60, 19}, std::nullopt, {0, 0, 60, 768}},
+                    TDockCase{"Right60", abeRight, {60, 19}, std::nullopt, {964, 0, 1024, 768}},
+                    TDockCase{
+                        "TopBelowAnotherTopBar", abeTop, {19, 37}, {{abeTop, {0, 0, 1024, 25}}}, {0, 25, 1024, 62}},
+                    TDockCase{"TopBesideALeftPanel", abeTop, {19, 37}, {{abeLeft, {0, 0, 50, 768}}}, {50, 0, 1024, 37}},
+                    TDockCase{"BottomAboveAnotherBottomBar",
+                              abeBottom,
+                              {19, 19},
+                              {{abeBottom, {0, 738, 1024, 768}}},
+                              {0, 719, 1024, 738}}),
     [](const auto& info) { return info.param.Name; });
 
 // --- Auto hide ---------------------------------------------------------------------------------
@@ -103,7 +106,7 @@ struct TAutoHideCase {
 };
 
 class AppBarAutoHide : public testing::TestWithParam<TAutoHideCase> {
-protected:
+ protected:
   TFakeAppBarShell FShell{kScreen};
   TBarUnderTest FBar{FShell, 1, [](TAppBarSettings& s) {
                        s.abEdge = abeTop;
@@ -122,7 +125,8 @@ TEST_P(AppBarAutoHide, HidesAsATwoPixelSliverAndReservesNothing) {
   const TAutoHideCase& c = GetParam();
   EXPECT_EQ(FBar.Window.Bounds(), c.Hidden);
   const TRect onScreen = FBar.Window.Bounds().Intersected(kScreen);
-  EXPECT_EQ(IsDockedEdge(c.Edge) && (c.Edge == abeTop || c.Edge == abeBottom) ? onScreen.Height() : onScreen.Width(), 2);
+  EXPECT_EQ(IsDockedEdge(c.Edge) && (c.Edge == abeTop || c.Edge == abeBottom) ? onScreen.Height() : onScreen.Width(),
+            2);
   EXPECT_TRUE(FShell.Reserved(1).IsEmpty());
   EXPECT_EQ(FShell.FAutoHide[c.Edge], 1u);
   EXPECT_FALSE(FBar.Bar.AutoHideIsVisible());
@@ -275,7 +279,8 @@ TEST(AppBarAutoHideRefusalText, ComesFromTheInterfaceLanguage) {
   czech.Apply({{"lc_AutoHideRefused", "Na této hraně už je automaticky skrytý panel."}});
   TFakeAppBarShell shell(kScreen);
   TBarUnderTest first(shell, 1, [](TAppBarSettings& s) { s.bAutohide = true; });
-  TBarUnderTest second(shell, 2, [](TAppBarSettings& s) { s.bAutohide = true; }, czech);
+  TBarUnderTest second(
+      shell, 2, [](TAppBarSettings& s) { s.bAutohide = true; }, czech);
   first.Create();
   second.Create();
   EXPECT_EQ(second.Window.FMessages, std::vector<std::string>{"Na této hraně už je automaticky skrytý panel."});
@@ -313,10 +318,9 @@ TEST_P(AppBarFullScreen, DropsToTheBottomWhileOneIsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stacking, AppBarFullScreen,
-    testing::Values(
-        TFullScreenCase{"OnTop", true, false, TAppBarZOrder::azBottom, TAppBarZOrder::azTopmost},
-        TFullScreenCase{"OnTopAutoHiding", true, true, TAppBarZOrder::azBottom, TAppBarZOrder::azTopmost},
-        TFullScreenCase{"NotOnTop", false, false, TAppBarZOrder::azNoTopmost, TAppBarZOrder::azNoTopmost}),
+    testing::Values(TFullScreenCase{"OnTop", true, false, TAppBarZOrder::azBottom, TAppBarZOrder::azTopmost},
+                    TFullScreenCase{"OnTopAutoHiding", true, true, TAppBarZOrder::azBottom, TAppBarZOrder::azTopmost},
+                    TFullScreenCase{"NotOnTop", false, false, TAppBarZOrder::azNoTopmost, TAppBarZOrder::azNoTopmost}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(AppBarNotifications, OtherBarsMovingReDocksUnlessFloatingOrAutoHiding) {
@@ -384,12 +388,13 @@ TEST_P(AppBarExit, LeavesAnEightyFourByteRecord) {
   EXPECT_FALSE(bar.Window.FTimers[TAppBarTimer::attCheck].Enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, AppBarExit,
-                         testing::Values(TExitCase{"StoredRecordKeptWithSaveFlagCleared", TStored::stRecord, false, true},
-                                         TExitCase{"NothingStoredWritesTheCurrentRecord", TStored::stNothing, false, false},
-                                         TExitCase{"GarbageStoredIsReplaced", TStored::stGarbage, false, false},
-                                         TExitCase{"SavingOnWritesTheCurrentRecord", TStored::stRecord, true, false}),
-                         [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AppBarExit,
+    testing::Values(TExitCase{"StoredRecordKeptWithSaveFlagCleared", TStored::stRecord, false, true},
+                    TExitCase{"NothingStoredWritesTheCurrentRecord", TStored::stNothing, false, false},
+                    TExitCase{"GarbageStoredIsReplaced", TStored::stGarbage, false, false},
+                    TExitCase{"SavingOnWritesTheCurrentRecord", TStored::stRecord, true, false}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST(AppBarLoad, TakesAValidRecordAndKeepsItsOwnOtherwise) {
   test::TTempDir dir;
@@ -432,22 +437,21 @@ TEST_P(AppBarEdgeFromPoint, PicksTheEdgeTowardsThePoint) {
 constexpr std::uint8_t kAll = kAppBarAllFlags, kEdges = kAppBarAllEdgeFlags;
 constexpr std::uint8_t kTopFloat = abfAllowTop | abfAllowFloat;
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, AppBarEdgeFromPoint,
-    testing::Values(TEdgeCase{"CentreFloats", kAll, {512, 384}, abeFloat},
-                    TEdgeCase{"NearLeft", kAll, {5, 384}, abeLeft},
-                    TEdgeCase{"NearRight", kAll, {1020, 400}, abeRight},
-                    TEdgeCase{"NearTop", kAll, {500, 3}, abeTop},
-                    TEdgeCase{"NearBottom", kAll, {500, 765}, abeBottom},
-                    TEdgeCase{"JustInsideTheFloatingArea", kAll, {17, 17}, abeFloat},
-                    TEdgeCase{"CornerOnTheDiagonalGoesSideways", kAll, {0, 0}, abeLeft},
-                    TEdgeCase{"TopLeftCornerSteeperThanTheDiagonal", kAll, {2, 2}, abeLeft},
-                    TEdgeCase{"CentreWithoutFloating", kEdges, {512, 300}, abeTop},
-                    TEdgeCase{"EdgeNotAllowedFloats", kTopFloat, {1020, 400}, abeFloat},
-                    TEdgeCase{"EdgeNotAllowedNoFloatStays", abfAllowTop, {1020, 400}, abeTop},
-                    TEdgeCase{"OnlyFloatingAllowed", abfAllowFloat, {5, 384}, abeFloat},
-                    TEdgeCase{"NothingAllowedStays", 0, {5, 384}, abeTop}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Points, AppBarEdgeFromPoint,
+                         testing::Values(TEdgeCase{"CentreFloats", kAll, {512, 384}, abeFloat},
+                                         TEdgeCase{"NearLeft", kAll, {5, 384}, abeLeft},
+                                         TEdgeCase{"NearRight", kAll, {1020, 400}, abeRight},
+                                         TEdgeCase{"NearTop", kAll, {500, 3}, abeTop},
+                                         TEdgeCase{"NearBottom", kAll, {500, 765}, abeBottom},
+                                         TEdgeCase{"JustInsideTheFloatingArea", kAll, {17, 17}, abeFloat},
+                                         TEdgeCase{"CornerOnTheDiagonalGoesSideways", kAll, {0, 0}, abeLeft},
+                                         TEdgeCase{"TopLeftCornerSteeperThanTheDiagonal", kAll, {2, 2}, abeLeft},
+                                         TEdgeCase{"CentreWithoutFloating", kEdges, {512, 300}, abeTop},
+                                         TEdgeCase{"EdgeNotAllowedFloats", kTopFloat, {1020, 400}, abeFloat},
+                                         TEdgeCase{"EdgeNotAllowedNoFloatStays", abfAllowTop, {1020, 400}, abeTop},
+                                         TEdgeCase{"OnlyFloatingAllowed", abfAllowFloat, {5, 384}, abeFloat},
+                                         TEdgeCase{"NothingAllowedStays", 0, {5, 384}, abeTop}),
+                         [](const auto& info) { return info.param.Name; });
 
 struct TDragCase {
   const char* Name;
@@ -492,7 +496,11 @@ INSTANTIATE_TEST_SUITE_P(
         TDragCase{"CentreWithoutFloatingStaysAtTheTop", abfAllowTop, {512, 384}, false, abeTop, {0, 0, 1024, 37}},
         TDragCase{"RightEdgeDocksThere", kAll, {1015, 384}, false, abeRight, {994, 0, 1024, 768}},
         TDragCase{"CtrlFloatsEvenAtAnEdge", kAll, {500, 3}, true, abeFloat, {350, 3, 650, 103}},
-        TDragCase{"CtrlWithoutFloatingDocks", abfAllowTop | abfAllowBottom, {500, 760}, true, abeBottom,
+        TDragCase{"CtrlWithoutFloatingDocks",
+                  abfAllowTop | abfAllowBottom,
+                  {500, 760},
+                  true,
+                  abeBottom,
                   {0, 731, 1024, 768}}),
     [](const auto& info) { return info.param.Name; });
 
@@ -565,13 +573,36 @@ TEST_P(AppBarSizing, RoundsToTheNearestStepAboveTheMinimum) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, AppBarSizing,
     testing::Values(
-        TSizingCase{"DockedTopDownToTheStepBelow", abeTop, {1, 10}, TSizingSide::szsBottom, {0, 0, 1024, 43}, {0, 0, 1024, 39}},
-        TSizingCase{"DockedTopUpToTheStepAbove", abeTop, {1, 10}, TSizingSide::szsBottom, {0, 0, 1024, 44}, {0, 0, 1024, 49}},
-        TSizingCase{"DockedBottomMovesItsTop", abeBottom, {1, 10}, TSizingSide::szsTop, {0, 700, 1024, 768}, {0, 699, 1024, 768}},
-        TSizingCase{"FloatingLeftSideMoves", abeFloat, {8, 0}, TSizingSide::szsLeft, {100, 100, 223, 177}, {101, 100, 223, 177}},
-        TSizingCase{"FloatingCornerBothWays", abeFloat, {8, 5}, TSizingSide::szsBottomRight, {10, 10, 71, 43}, {10, 10, 68, 45}},
-        TSizingCase{"FloatingTopLeftCorner", abeFloat, {8, 5}, TSizingSide::szsTopLeft, {10, 10, 71, 43}, {13, 8, 71, 43}},
-        TSizingCase{"ZeroStepKeepsTheDraggedSize", abeFloat, {0, 0}, TSizingSide::szsBottomRight, {0, 0, 77, 33}, {0, 0, 77, 33}}),
+        TSizingCase{
+            "DockedTopDownToTheStepBelow", abeTop, {1, 10}, TSizingSide::szsBottom, {0, 0, 1024, 43}, {0, 0, 1024, 39}},
+        TSizingCase{
+            "DockedTopUpToTheStepAbove", abeTop, {1, 10}, TSizingSide::szsBottom, {0, 0, 1024, 44}, {0, 0, 1024, 49}},
+        TSizingCase{"DockedBottomMovesItsTop",
+                    abeBottom,
+                    {1, 10},
+                    TSizingSide::szsTop,
+                    {0, 700, 1024, 768},
+                    {0, 699, 1024, 768}},
+        TSizingCase{"FloatingLeftSideMoves",
+                    abeFloat,
+                    {8, 0},
+                    TSizingSide::szsLeft,
+                    {100, 100, 223, 177},
+                    {101, 100, 223, 177}},
+        TSizingCase{"FloatingCornerBothWays",
+                    abeFloat,
+                    {8, 5},
+                    TSizingSide::szsBottomRight,
+                    {10, 10, 71, 43},
+                    {10, 10, 68, 45}},
+        TSizingCase{
+            "FloatingTopLeftCorner", abeFloat, {8, 5}, TSizingSide::szsTopLeft, {10, 10, 71, 43}, {13, 8, 71, 43}},
+        TSizingCase{"ZeroStepKeepsTheDraggedSize",
+                    abeFloat,
+                    {0, 0},
+                    TSizingSide::szsBottomRight,
+                    {0, 0, 77, 33},
+                    {0, 0, 77, 33}}),
     [](const auto& info) { return info.param.Name; });
 
 struct THitCase {
@@ -606,7 +637,14 @@ INSTANTIATE_TEST_SUITE_P(
         THitCase{"ChildKeepsTheClick", abeTop, {1, 1}, H::htClient, {150, 120}, true, true, H::htClient},
         THitCase{"NoButtonNoDrag", abeTop, {1, 1}, H::htClient, {150, 120}, false, false, H::htClient},
         THitCase{"DockedTopInnerSide", abeTop, {1, 1}, H::htBottom, {150, 141}, false, false, H::htBottom},
-        THitCase{"DockedTopInnerCornerIsTheInnerSide", abeTop, {1, 1}, H::htBottomRight, {301, 141}, false, false, H::htBottom},
+        THitCase{"DockedTopInnerCornerIsTheInnerSide",
+                 abeTop,
+                 {1, 1},
+                 H::htBottomRight,
+                 {301, 141},
+                 false,
+                 false,
+                 H::htBottom},
         THitCase{"DockedTopOuterSide", abeTop, {1, 1}, H::htTop, {150, 99}, false, false, H::htBorder},
         THitCase{"DockedTopNoVerticalStep", abeTop, {1, 0}, H::htBottom, {150, 141}, false, false, H::htBorder},
         THitCase{"DockedLeftInnerSide", abeLeft, {1, 1}, H::htRight, {300, 120}, false, false, H::htRight},

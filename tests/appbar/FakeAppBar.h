@@ -14,7 +14,7 @@ namespace zentrix::test {
 // A desktop that keeps bars the way the shell does: each registered window may reserve one strip,
 // each edge has at most one auto-hide bar, and a query leaves out the other bars' strips.
 class TFakeAppBarShell : public TAppBarShell {
-public:
+ public:
   struct TBar {
     TAppBarNotifySink* Sink = nullptr;
     std::uint32_t Edge = abeFloat;
@@ -35,14 +35,17 @@ public:
         for (auto& [edge, window] : FAutoHide)
           if (window == data.Window) window = 0;
         return 1;
-      case TAppBarMessage::abmQueryPos: data.Rect = LeaveOutOthers(data.Window, data.Rect); return 1;
+      case TAppBarMessage::abmQueryPos:
+        data.Rect = LeaveOutOthers(data.Window, data.Rect);
+        return 1;
       case TAppBarMessage::abmSetPos: {
         TBar& bar = FBars[data.Window];
         bar.Edge = data.Edge;
         bar.Reserved = data.Rect.IsEmpty() ? TRect{} : data.Rect;
         return 1;
       }
-      case TAppBarMessage::abmGetAutoHideBar: return FAutoHide[data.Edge];
+      case TAppBarMessage::abmGetAutoHideBar:
+        return FAutoHide[data.Edge];
       case TAppBarMessage::abmSetAutoHideBar: {
         TNativeWindow& holder = FAutoHide[data.Edge];
         if (data.lParam != 0) {
@@ -55,7 +58,8 @@ public:
         return 1;
       }
       case TAppBarMessage::abmActivate:
-      case TAppBarMessage::abmWindowPosChanged: return 1;
+      case TAppBarMessage::abmWindowPosChanged:
+        return 1;
     }
     return 0;
   }
@@ -74,9 +78,7 @@ public:
   }
 
   // Another program's bar that reserves a strip.
-  void AddForeignBar(TNativeWindow window, TAppBarEdge edge, TRect strip) {
-    FBars[window] = {nullptr, edge, strip};
-  }
+  void AddForeignBar(TNativeWindow window, TAppBarEdge edge, TRect strip) { FBars[window] = {nullptr, edge, strip}; }
 
   TRect Reserved(TNativeWindow window) const {
     auto it = FBars.find(window);
@@ -91,16 +93,25 @@ public:
   std::map<TNativeWindow, bool> FTaskbarButton;
   std::vector<TAppBarMessage> FSent;
 
-private:
+ private:
   TRect LeaveOutOthers(TNativeWindow self, TRect rect) const {
     for (const auto& [window, bar] : FBars) {
       if (window == self || bar.Reserved.IsEmpty()) continue;
       switch (bar.Edge) {
-        case abeLeft: rect.Left = std::max(rect.Left, bar.Reserved.Right); break;
-        case abeTop: rect.Top = std::max(rect.Top, bar.Reserved.Bottom); break;
-        case abeRight: rect.Right = std::min(rect.Right, bar.Reserved.Left); break;
-        case abeBottom: rect.Bottom = std::min(rect.Bottom, bar.Reserved.Top); break;
-        default: break;
+        case abeLeft:
+          rect.Left = std::max(rect.Left, bar.Reserved.Right);
+          break;
+        case abeTop:
+          rect.Top = std::max(rect.Top, bar.Reserved.Bottom);
+          break;
+        case abeRight:
+          rect.Right = std::min(rect.Right, bar.Reserved.Left);
+          break;
+        case abeBottom:
+          rect.Bottom = std::min(rect.Bottom, bar.Reserved.Top);
+          break;
+        default:
+          break;
       }
     }
     return rect;
@@ -109,7 +120,7 @@ private:
 
 // A window that records what the bar does to it. Its clock moves one frame per slide step.
 class TFakeAppBarWindow : public TAppBarWindow {
-public:
+ public:
   explicit TFakeAppBarWindow(TNativeWindow handle, TRect bounds = {100, 100, 300, 140})
       : FHandle(handle), FBounds(bounds) {}
 

@@ -8,10 +8,8 @@ namespace zentrix {
 namespace {
 
 template <class TCase>
-  requires requires(const TCase& c) { c.Name; }
-void PrintTo(const TCase& c, std::ostream* os) {
-  *os << c.Name;
-}
+requires requires(const TCase& c) { c.Name; }
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
 
 constexpr TSize kRoot{1024, 768};
 
@@ -44,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDockStrutCase{"Bottom19", abeBottom, {0, 749, 1024, 768}, {0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 1023}},
         TDockStrutCase{"Left60", abeLeft, {0, 0, 60, 768}, {60, 0, 0, 0, 0, 767, 0, 0, 0, 0, 0, 0}},
         TDockStrutCase{"Right60BelowATopBar", abeRight, {964, 37, 1024, 768}, {0, 60, 0, 0, 0, 0, 37, 767, 0, 0, 0, 0}},
-        TDockStrutCase{"WiderThanTheRootIsClipped", abeTop, {-10, 0, 1100, 37}, {0, 0, 37, 0, 0, 0, 0, 0, 0, 1023, 0, 0}},
+        TDockStrutCase{
+            "WiderThanTheRootIsClipped", abeTop, {-10, 0, 1100, 37}, {0, 0, 37, 0, 0, 0, 0, 0, 0, 1023, 0, 0}},
         TDockStrutCase{"EmptyReservesNothing", abeTop, {0, 0, 0, 0}, {}},
         TDockStrutCase{"FloatingReservesNothing", abeFloat, {0, 0, 1024, 37}, {}},
         TDockStrutCase{"OffTheRootReservesNothing", abeBottom, {0, 800, 1024, 819}, {}}),
@@ -68,11 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
     Strips, NetWmLeaveOutStrut,
     testing::Values(
         TLeaveOutCase{"TopBar", {0, 0, 37, 0, 0, 0, 0, 0, 0, 1023, 0, 0}, {0, 0, 1024, 768}, {0, 37, 1024, 768}},
-        TLeaveOutCase{"TopStripElsewhereAlongTheEdge", {0, 0, 37, 0, 0, 0, 0, 0, 0, 99, 0, 0}, {200, 0, 1024, 768},
+        TLeaveOutCase{"TopStripElsewhereAlongTheEdge",
+                      {0, 0, 37, 0, 0, 0, 0, 0, 0, 99, 0, 0},
+                      {200, 0, 1024, 768},
                       {200, 0, 1024, 768}},
         TLeaveOutCase{"PlainStrutSpansTheEdge", {50, 0, 0, 0}, {0, 0, 1024, 768}, {50, 0, 1024, 768}},
-        TLeaveOutCase{"BottomAndRight", {0, 20, 0, 30, 0, 0, 0, 767, 0, 0, 0, 1023}, {0, 0, 1024, 768},
-                      {0, 0, 1004, 738}},
+        TLeaveOutCase{
+            "BottomAndRight", {0, 20, 0, 30, 0, 0, 0, 767, 0, 0, 0, 1023}, {0, 0, 1024, 768}, {0, 0, 1004, 738}},
         TLeaveOutCase{"OtherLengthIsNoStrut", {0, 0, 37}, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
         TLeaveOutCase{"HugeWidthDoesNotWrap", {0, 0, 0xFFFFFFFF, 0}, {0, 0, 1024, 768}, {0, 2147483647, 1024, 768}}),
     [](const auto& info) { return info.param.Name; });

@@ -1,6 +1,5 @@
 // The X11 shell against a real X server (Xvfb) and window manager (openbox).
 #include <gtest/gtest.h>
-
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -16,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/XvfbSession.h"
 #include "appbar/AppBar.h"
 #include "platform/linux/X11AppBarShell.h"
 #include "support/TempDir.h"
+#include "support/XvfbSession.h"
 
 namespace zentrix {
 namespace {
@@ -30,7 +29,7 @@ constexpr int kWidth = 1024, kHeight = 768;
 
 // One X client: a connection with its EWMH atoms.
 class TClient {
-public:
+ public:
   explicit TClient(const std::string& display) : FConnection(xcb_connect(display.c_str(), nullptr)) {
     if (xcb_connection_has_error(FConnection)) return;
     FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
@@ -94,8 +93,8 @@ public:
   }
   TRect Geometry(xcb_window_t w) const {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, w), nullptr);
-    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-        FConnection, xcb_translate_coordinates(FConnection, w, FRoot, 0, 0), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(FConnection, xcb_translate_coordinates(FConnection, w, FRoot, 0, 0), nullptr);
     TRect r;
     if (g && t) r = {t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
     std::free(g);
@@ -103,7 +102,7 @@ public:
     return r;
   }
 
-private:
+ private:
   xcb_connection_t* FConnection;
   xcb_window_t FRoot = XCB_WINDOW_NONE;
   xcb_ewmh_connection_t FEwmh{};
@@ -113,7 +112,7 @@ private:
 // A plain xcb window as the bar's window. Like a toolkit window it answers the geometry it last
 // asked for: the window manager applies requests in its own time.
 class TXcbBarWindow : public TAppBarWindow {
-public:
+ public:
   TXcbBarWindow(TClient& client, xcb_window_t window, TRect bounds)
       : FClient(client), FWindow(window), FBounds(bounds) {}
 
@@ -130,8 +129,7 @@ public:
                                     static_cast<std::uint32_t>(std::max(r.Width(), 1)),
                                     static_cast<std::uint32_t>(std::max(r.Height(), 1))};
     xcb_configure_window(FClient.Connection(), FWindow,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(FClient.Connection());
   }
@@ -159,7 +157,7 @@ public:
 
   std::vector<std::string> FMessages;
 
-private:
+ private:
   TClient& FClient;
   xcb_window_t FWindow;
   TRect FBounds;
@@ -216,7 +214,7 @@ bool Eventually(const std::vector<TBarProgram*>& programs, const std::function<b
 }
 
 class X11AppBarShellTest : public testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     if (!test::TXvfbSession::XvfbInstalled()) return;
     FSession = new test::TXvfbSession;
@@ -259,10 +257,13 @@ TEST_F(X11AppBarShellTest, DocksAtTheTopReservesItsStripAndGivesItBack) {
             (std::vector<std::uint32_t>{0, 0, 37, 0, 0, 0, 0, 0, 0, kWidth - 1, 0, 0}));
   EXPECT_EQ(Observer().Cardinals(w, Atoms()._NET_WM_DESKTOP), std::vector<std::uint32_t>{0xFFFFFFFF});
   // Sticky is asked for too, but openbox shows it only as the all-desktops value above.
-  for (xcb_atom_t state : {Atoms()._NET_WM_STATE_ABOVE, Atoms()._NET_WM_STATE_SKIP_TASKBAR,
-                           Atoms()._NET_WM_STATE_SKIP_PAGER})
+  for (xcb_atom_t state :
+       {Atoms()._NET_WM_STATE_ABOVE, Atoms()._NET_WM_STATE_SKIP_TASKBAR, Atoms()._NET_WM_STATE_SKIP_PAGER})
     EXPECT_TRUE(Observer().HasState(w, state)) << "state " << Observer().AtomName(state);
-  EXPECT_TRUE(Eventually({&program}, [&] { return Observer().Geometry(w) == TRect{0, 0, kWidth, 37}; }))
+  EXPECT_TRUE(Eventually({&program},
+                         [&] {
+                           return Observer().Geometry(w) == TRect{0, 0, kWidth, 37};
+                         }))
       << "at " << Observer().Geometry(w).Left << ',' << Observer().Geometry(w).Top;
 
   program.Bar->Destroy();
@@ -280,12 +281,16 @@ TEST_F(X11AppBarShellTest, ASecondBarBelowTheFirstSeesItsStrip) {
   ASSERT_TRUE(second.Bar);
   EXPECT_TRUE(Eventually({&first, &second}, [&] { return Observer().WorkAreaTopAndHeight().first == 56; }))
       << "work area top " << Observer().WorkAreaTopAndHeight().first;
-  EXPECT_TRUE(Eventually({&first, &second}, [&] { return Observer().Geometry(second.Window) == TRect{0, 37, kWidth, 56}; }));
+  EXPECT_TRUE(Eventually({&first, &second}, [&] {
+    return Observer().Geometry(second.Window) == TRect{0, 37, kWidth, 56};
+  }));
   EXPECT_EQ(Observer().Cardinals(second.Window, Atoms()._NET_WM_STRUT), (std::vector<std::uint32_t>{0, 0, 56, 0}));
 
   // When the first leaves, the second moves up into its place.
   first.Bar->Destroy();
-  EXPECT_TRUE(Eventually({&first, &second}, [&] { return Observer().Geometry(second.Window) == TRect{0, 0, kWidth, 19}; }));
+  EXPECT_TRUE(Eventually({&first, &second}, [&] {
+    return Observer().Geometry(second.Window) == TRect{0, 0, kWidth, 19};
+  }));
   EXPECT_TRUE(Eventually({&first, &second}, [&] { return Observer().WorkAreaTopAndHeight().first == 19; }));
   second.Bar->Destroy();
 }
@@ -297,7 +302,10 @@ TEST_F(X11AppBarShellTest, OneAutoHideBarPerEdgeAcrossPrograms) {
   EXPECT_TRUE(first->Bar->ABS().bAutohide);
   EXPECT_EQ(Observer().Cardinals(first->Window, Atoms()._NET_WM_STRUT), (std::vector<std::uint32_t>{0, 0, 0, 0}))
       << "an auto-hiding bar reserves nothing";
-  EXPECT_TRUE(Eventually({first.get()}, [&] { return Observer().Geometry(first->Window) == TRect{0, 2 - 37, kWidth, 2}; }))
+  EXPECT_TRUE(Eventually({first.get()},
+                         [&] {
+                           return Observer().Geometry(first->Window) == TRect{0, 2 - 37, kWidth, 2};
+                         }))
       << "at " << Observer().Geometry(first->Window).Left << ',' << Observer().Geometry(first->Window).Top;
 
   TBarProgram second(Display(), autoHide);

@@ -62,17 +62,14 @@ TEST_P(BadCalendarDateTest, RaisesConversionError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, BadCalendarDateTest,
-    ::testing::Values(TBadDateCase{"YearZero", 0, 1, 1, "Invalid year"},
-                      TBadDateCase{"Year10000", 10000, 1, 1, "Invalid year"},
-                      TBadDateCase{"Month13", 2000, 13, 1, "Invalid month"},
-                      TBadDateCase{"Month0", 2000, 0, 1, "Invalid month"},
-                      TBadDateCase{"Day0", 2000, 1, 0, "Invalid day"},
-                      TBadDateCase{"GregorianCentury", 1900, 2, 29, "Invalid day"},
-                      TBadDateCase{"CommonYear", 2001, 2, 29, "Invalid day"},
-                      TBadDateCase{"April31", 2013, 4, 31, "Invalid day"},
-                      TBadDateCase{"DroppedFirst", 1582, 10, 5, "Date invalid due to calendar change"},
-                      TBadDateCase{"DroppedMiddle", 1582, 10, 10, "Date invalid due to calendar change"},
-                      TBadDateCase{"DroppedLast", 1582, 10, 14, "Date invalid due to calendar change"}),
+    ::testing::Values(
+        TBadDateCase{"YearZero", 0, 1, 1, "Invalid year"}, TBadDateCase{"Year10000", 10000, 1, 1, "Invalid year"},
+        TBadDateCase{"Month13", 2000, 13, 1, "Invalid month"}, TBadDateCase{"Month0", 2000, 0, 1, "Invalid month"},
+        TBadDateCase{"Day0", 2000, 1, 0, "Invalid day"}, TBadDateCase{"GregorianCentury", 1900, 2, 29, "Invalid day"},
+        TBadDateCase{"CommonYear", 2001, 2, 29, "Invalid day"}, TBadDateCase{"April31", 2013, 4, 31, "Invalid day"},
+        TBadDateCase{"DroppedFirst", 1582, 10, 5, "Date invalid due to calendar change"},
+        TBadDateCase{"DroppedMiddle", 1582, 10, 10, "Date invalid due to calendar change"},
+        TBadDateCase{"DroppedLast", 1582, 10, 14, "Date invalid due to calendar change"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(JulianDayTest, EveryDayRoundTrips) {
@@ -151,8 +148,8 @@ TEST(MoonPhaseQuantitiesTest, WorkedExampleAndSigns) {
   const TPhaseCase cases[] = {
       {"FullMoon", 41301.0 + 4.0 / 24 + 38.0 / 1440, 0.99, 1.0, false},  // 2013-01-27 04:38
       {"NewMoon", 41285.0 + 19.0 / 24 + 44.0 / 1440, 0.0, 0.01, false},  // 2013-01-11 19:44
-      {"AfterFull", 41305.0, 0.7, 0.95, true},                             // 2013-01-31
-      {"BeforeFull", 41297.0, 0.7, 0.95, false},                           // 2013-01-23
+      {"AfterFull", 41305.0, 0.7, 0.95, true},                           // 2013-01-31
+      {"BeforeFull", 41297.0, 0.7, 0.95, false},                         // 2013-01-23
   };
   for (const TPhaseCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -21,16 +21,14 @@ std::string Name(const ::testing::TestParamInfo<TYearDateCase>& info) { return i
 
 class EasterTest : public ::testing::TestWithParam<TYearDateCase> {};
 TEST_P(EasterTest, Date) { EXPECT_EQ(FormatIsoDate(EasterSunday(GetParam().Year)), GetParam().Date); }
-INSTANTIATE_TEST_SUITE_P(Years, EasterTest,
-                         ::testing::Values(TYearDateCase{"Y2013", 2013, "2013-03-31"},
-                                           TYearDateCase{"Y2014", 2014, "2014-04-20"},
-                                           TYearDateCase{"Y2000", 2000, "2000-04-23"},
-                                           TYearDateCase{"Earliest", 1818, "1818-03-22"},
-                                           TYearDateCase{"Latest", 2038, "2038-04-25"},
-                                           TYearDateCase{"Exception1954", 1954, "1954-04-18"},
-                                           TYearDateCase{"Exception1981", 1981, "1981-04-19"},
-                                           TYearDateCase{"Exception2049", 2049, "2049-04-18"}),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(
+    Years, EasterTest,
+    ::testing::Values(TYearDateCase{"Y2013", 2013, "2013-03-31"}, TYearDateCase{"Y2014", 2014, "2014-04-20"},
+                      TYearDateCase{"Y2000", 2000, "2000-04-23"}, TYearDateCase{"Earliest", 1818, "1818-03-22"},
+                      TYearDateCase{"Latest", 2038, "2038-04-25"}, TYearDateCase{"Exception1954", 1954, "1954-04-18"},
+                      TYearDateCase{"Exception1981", 1981, "1981-04-19"},
+                      TYearDateCase{"Exception2049", 2049, "2049-04-18"}),
+    Name);
 
 class PassoverTest : public ::testing::TestWithParam<TYearDateCase> {};
 TEST_P(PassoverTest, Date) { EXPECT_EQ(FormatIsoDate(PassoverDate(GetParam().Year)), GetParam().Date); }
@@ -90,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PassoverTest, JulianCenturiesWhereTheMoonTermIsNegative) {
   // Julian calendar dates; here Gauss's quantity is below zero and its whole days are its floor.
-  const struct {
-    int Year, Month, Day;
-  } cases[] = {{1003, 3, 20}, {1006, 3, 17}, {1581, 3, 19}, {1000, 3, 23}};
+  const struct { int Year, Month, Day; } cases[] = {{1003, 3, 20}, {1006, 3, 17}, {1581, 3, 19}, {1000, 3, 23}};
   for (const auto& c : cases) EXPECT_EQ(PassoverDate(c.Year), CalendarToDay(c.Year, c.Month, c.Day)) << c.Year;
 }
 
@@ -117,9 +113,7 @@ TEST(HebrewDateTest, PassoverAndNewYearLandOnTheirDays) {
 
 TEST(HebrewYearTypeTest, Lengths) {
   // One year of each length: 353, 354, 355, 383, 384, 385 days.
-  const struct {
-    int Year, Type;
-  } cases[] = {{5773, 0}, {5775, 1}, {5770, 2}, {5784, 3}, {5782, 4}, {5774, 5}};
+  const struct { int Year, Type; } cases[] = {{5773, 0}, {5775, 1}, {5770, 2}, {5784, 3}, {5782, 4}, {5774, 5}};
   for (const auto& c : cases) EXPECT_EQ(HebrewYearType(c.Year), c.Type) << c.Year;
 }
 

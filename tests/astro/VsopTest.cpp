@@ -79,7 +79,7 @@ TEST(VsopEarthTest, SumsTheCompleteSeriesOfTheWorkedExample) {
 // The same series read term by term through the virtual operations, as a subclass without
 // plain tables is summed.
 class TVSOPEarthByTerm : public TVSOPEarth {
-protected:
+ protected:
   bool Table(TSeries, int, TSeriesTable&) const override { return false; }
 };
 

@@ -5,16 +5,14 @@
 #include <map>
 #include <set>
 
-#include "bar/BarTexts.h"
 #include "appbar/FakeAppBar.h"
+#include "bar/BarTexts.h"
 #include "core/DateTime.h"
 
 namespace zentrix {
 namespace {
 
-TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return EncodeDateTime({y, mo, d, h, mi, s, 0});
-}
+TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return EncodeDateTime({y, mo, d, h, mi, s, 0}); }
 
 // A day-names list whose line n reads "n=Name n".
 std::vector<std::string> Names(int count) {
@@ -70,13 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TSimpleCase{"CpuWithin", CpuText(37), "CPU: 37%"},
                     TSimpleCase{"CpuFull", CpuText(100), "CPU: 100%"},
                     TSimpleCase{"CpuAboveHundred", CpuText(101), "CPU: 0%"},
-                    TSimpleCase{"CpuNegative", CpuText(-3), "CPU: 0%"},
-                    TSimpleCase{"Mem", MemText(64), "Mem: 64%"},
+                    TSimpleCase{"CpuNegative", CpuText(-3), "CPU: 0%"}, TSimpleCase{"Mem", MemText(64), "Mem: 64%"},
                     TSimpleCase{"CountdownWidth", CountdownWidthText("Launch"), "Launch: 00.00.00 00:00:00"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(UpdateQuestionTest, PutsTheVersionInOnce) {
-  EXPECT_EQ(UpdateQuestion("2.1.0.7", EnglishTexts()), "New version 2.1.0.7 is available.\r\nDo you want to download it?");
+  EXPECT_EQ(UpdateQuestion("2.1.0.7", EnglishTexts()),
+            "New version 2.1.0.7 is available.\r\nDo you want to download it?");
   // A published version is text, not a format.
   EXPECT_EQ(UpdateQuestion("%s%n", EnglishTexts()), "New version %s%n is available.\r\nDo you want to download it?");
 }
@@ -99,7 +97,8 @@ TEST_P(CountdownTest, ShowsTimeLeftAndRetiresAfterTheDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CountdownTest,
-    testing::Values(TCountdownCase{"NinetyMinutesBefore", At(2013, 3, 5, 16, 30, 0), "Launch: 00.00.00 01:30:00", false},
+    testing::Values(TCountdownCase{"NinetyMinutesBefore", At(2013, 3, 5, 16, 30, 0), "Launch: 00.00.00 01:30:00",
+                                   false},
                     // A tick a few milliseconds after the second still counts whole seconds.
                     TCountdownCase{"JustAfterTheSecond", At(2013, 3, 5, 16, 30, 0) + 0.004 / kSecondsPerDay,
                                    "Launch: 00.00.00 01:30:00", false},
@@ -111,10 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The refresh in order, with sources that count how often they are read.
 class BarRefreshTest : public testing::Test {
-protected:
+ protected:
   TBarRefresh MakeRefresh() {
-    return TBarRefresh({[this] { ++Reads["uptime"]; return 45 * 86400.0 + 3 * 3600 + 4 * 60 + 5; },
-                        [this] { ++Reads["memory"]; return 42; },
+    return TBarRefresh({[this] {
+                          ++Reads["uptime"];
+                          return 45 * 86400.0 + 3 * 3600 + 4 * 60 + 5;
+                        },
+                        [this] {
+                          ++Reads["memory"];
+                          return 42;
+                        },
                         [this] {
                           ++Reads["power"];
                           TPowerStatus s;
@@ -202,14 +207,14 @@ TEST_P(WeatherPanelTextTest, Caption) {
             c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WeatherPanelTextTest,
-    testing::Values(TWeatherCase{"Celsius", true, "18", 0, "18 °C - Partly Cloudy"},
-                    TWeatherCase{"Fahrenheit", true, "18", 1, "64 F - Partly Cloudy"},
-                    TWeatherCase{"FahrenheitBelowZero", true, "-40", 1, "-40 F - Partly Cloudy"},
-                    TWeatherCase{"FahrenheitOfNoNumber", true, "n/a", 1, "32 F - Partly Cloudy"},
-                    TWeatherCase{"Failure", false, "18", 0, "Unable to find any matching weather location."}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WeatherPanelTextTest,
+                         testing::Values(TWeatherCase{"Celsius", true, "18", 0, "18 °C - Partly Cloudy"},
+                                         TWeatherCase{"Fahrenheit", true, "18", 1, "64 F - Partly Cloudy"},
+                                         TWeatherCase{"FahrenheitBelowZero", true, "-40", 1, "-40 F - Partly Cloudy"},
+                                         TWeatherCase{"FahrenheitOfNoNumber", true, "n/a", 1, "32 F - Partly Cloudy"},
+                                         TWeatherCase{"Failure", false, "18", 0,
+                                                      "Unable to find any matching weather location."}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ForecastBalloonTextTest, OneLinePerDayWithoutTheLastBreak) {
   TWeatherForecast forecast;
@@ -253,7 +258,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TLayoutCase{"Defaults", [](TBarSettings&) {}, 37, 3600000, 900000},
                     TLayoutCase{"TickerOff", [](TBarSettings& s) { s.DT = false; }, 19, 3600000, 0},
                     TLayoutCase{"WeatherOff", [](TBarSettings& s) { s.WRI = 0; }, 37, 0, 900000},
-                    TLayoutCase{"NegativeIntervals", [](TBarSettings& s) { s.WRI = -5; s.RRI = -1; }, 37, 0, 0},
+                    TLayoutCase{"NegativeIntervals",
+                                [](TBarSettings& s) {
+                                  s.WRI = -5;
+                                  s.RRI = -1;
+                                },
+                                37, 0, 0},
                     // 60 000 x 40 000 minutes does not fit a timer: the longest one it takes.
                     TLayoutCase{"HugeInterval", [](TBarSettings& s) { s.WRI = 40000; }, 37, INT_MAX, 900000}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -270,7 +280,7 @@ TEST(BarLayoutTest, UnitTexts) {
 
 // The docking under a fake desktop: the strip the bar reserves follows DT and AH.
 class BarDockingTest : public testing::Test {
-protected:
+ protected:
   test::TFakeAppBarShell Shell{{0, 0, 1024, 768}};
   test::TFakeAppBarWindow Window{7, {0, 0, 1024, 19}};
   TAppBar Bar{Shell, Window, EnglishTexts()};
@@ -329,7 +339,7 @@ TEST_F(BarDockingTest, ReactionTimeSlideEffectAndCaptureBeforeSave) {
 
 // A desktop whose key grabs another client already holds some of.
 class TFakeHotKeys : public THotKeys {
-public:
+ public:
   bool Register(int id, std::uint16_t shortcut) override {
     Order.push_back(id);
     if (Taken.count(shortcut)) return false;
@@ -346,8 +356,8 @@ TEST(RegisterBarHotKeysTest, RefusedGrabClearsTheShortcut) {
   TFakeHotKeys keys;
   keys.Taken = {static_cast<std::uint16_t>(kCtrlAlt | 'K')};
   TBarSettings s;
-  s.ShortCuts[static_cast<std::size_t>(ToolIndex("acSpreadsheet"))] = 0;           // none set
-  s.ShortCuts[static_cast<std::size_t>(ToolIndex("acNotepad"))] = 0x12345;         // not a code
+  s.ShortCuts[static_cast<std::size_t>(ToolIndex("acSpreadsheet"))] = 0;    // none set
+  s.ShortCuts[static_cast<std::size_t>(ToolIndex("acNotepad"))] = 0x12345;  // not a code
   EXPECT_FALSE(RegisterBarHotKeys(keys, s));
   EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ToolIndex("acCalculator"))], 0);
   EXPECT_EQ(s.ShortCuts[static_cast<std::size_t>(ToolIndex("acNotepad"))], 0);

@@ -4,18 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "bar/TickerText.h"
 #include "core/DateTime.h"
 #include "core/InterfaceTexts.h"
-#include "bar/TickerText.h"
 
 namespace zentrix {
 namespace {
 
 template <typename T>
-  requires requires(const T& row) { row.Name; }
-void PrintTo(const T& row, std::ostream* os) {
-  *os << row.Name;
-}
+requires requires(const T& row) { row.Name; }
+void PrintTo(const T& row, std::ostream* os) { *os << row.Name; }
 
 TRSSData FeedWith(std::vector<std::string> titles, std::string title = "News", TDateTime pubDate = 0) {
   TRSSData feed;
@@ -47,15 +45,14 @@ TEST_P(TickerLineTest, BuildsTheLineFromEveryTitleInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Feeds, TickerLineTest,
-    ::testing::Values(
-        TLineCase{"NoItems", {}, "   .::."},
-        TLineCase{"TwoItems", {"A", "B"}, "   .::.   A   .::.   B   .::."},
-        TLineCase{"EmptyTitle", {""}, "   .::.      .::."},
-        // Titles go in as delivered: no trimming, no markup stripping, no format expansion.
-        TLineCase{"SpacesKept", {"  padded  "}, "   .::.     padded     .::."},
-        TLineCase{"MarkupKept", {"<b>Bold</b> &amp; more"}, "   .::.   <b>Bold</b> &amp; more   .::."},
-        TLineCase{"FormatCharacters", {"100% %s %d %n"}, "   .::.   100% %s %d %n   .::."},
-        TLineCase{"Utf8", {"Zürich – 東京"}, "   .::.   Zürich – 東京   .::."}),
+    ::testing::Values(TLineCase{"NoItems", {}, "   .::."},
+                      TLineCase{"TwoItems", {"A", "B"}, "   .::.   A   .::.   B   .::."},
+                      TLineCase{"EmptyTitle", {""}, "   .::.      .::."},
+                      // Titles go in as delivered: no trimming, no markup stripping, no format expansion.
+                      TLineCase{"SpacesKept", {"  padded  "}, "   .::.     padded     .::."},
+                      TLineCase{"MarkupKept", {"<b>Bold</b> &amp; more"}, "   .::.   <b>Bold</b> &amp; more   .::."},
+                      TLineCase{"FormatCharacters", {"100% %s %d %n"}, "   .::.   100% %s %d %n   .::."},
+                      TLineCase{"Utf8", {"Zürich – 東京"}, "   .::.   Zürich – 東京   .::."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TickerLineManyTest, KeepsEveryItemOfALongFeed) {

@@ -17,8 +17,8 @@ TEST(CliTest, HelpVersionAndUsageErrors) {
   struct TUsageCase {
     std::vector<std::string> Args;
   };
-  const TUsageCase usage[] = {{{}}, {{"no-such-command"}}, {{"duration"}}, {{"duration", "x"}},
-                              {{"duration", "1", "2"}}, {{"duration", "-1"}}};
+  const TUsageCase usage[] = {
+      {{}}, {{"no-such-command"}}, {{"duration"}}, {{"duration", "x"}}, {{"duration", "1", "2"}}, {{"duration", "-1"}}};
   for (const TUsageCase& c : usage) {
     r = RunCli(c.Args);
     EXPECT_EQ(r.ExitCode, 2) << ::testing::PrintToString(c.Args);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <ctime>
+#include <string>
 
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
@@ -30,19 +30,18 @@ TEST_P(DateNumberTest, EncodesDecodesAndNamesTheWeekday) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownDays, DateNumberTest,
-                         ::testing::Values(TDateCase{1899, 12, 30, 0, 7},      // Saturday
-                                           TDateCase{1900, 1, 1, 2, 2},        // Monday
-                                           TDateCase{1900, 3, 1, 61, 5},       // 1900 is no leap year
-                                           TDateCase{2000, 1, 1, 36526, 7},    // Julian Day 2451544.5
-                                           TDateCase{2000, 2, 29, 36585, 3},   // 2000 is one
-                                           TDateCase{2013, 3, 20, 41353, 4},   // Wednesday
-                                           TDateCase{1899, 12, 29, -1, 6},     // before the epoch
-                                           TDateCase{1, 1, 1, -693593, 2},     // first day
+                         ::testing::Values(TDateCase{1899, 12, 30, 0, 7},     // Saturday
+                                           TDateCase{1900, 1, 1, 2, 2},       // Monday
+                                           TDateCase{1900, 3, 1, 61, 5},      // 1900 is no leap year
+                                           TDateCase{2000, 1, 1, 36526, 7},   // Julian Day 2451544.5
+                                           TDateCase{2000, 2, 29, 36585, 3},  // 2000 is one
+                                           TDateCase{2013, 3, 20, 41353, 4},  // Wednesday
+                                           TDateCase{1899, 12, 29, -1, 6},    // before the epoch
+                                           TDateCase{1, 1, 1, -693593, 2},    // first day
                                            TDateCase{9999, 12, 31, 2958465, 6}),
                          [](const auto& info) {
                            const TDateCase& c = info.param;
-                           return std::to_string(c.Year) + "_" + std::to_string(c.Month) + "_" +
-                                  std::to_string(c.Day);
+                           return std::to_string(c.Year) + "_" + std::to_string(c.Month) + "_" + std::to_string(c.Day);
                          });
 
 TEST(DateTimeTest, RejectsDatesThatDoNotExist) {

@@ -19,23 +19,20 @@ TEST_P(DayIndexTest, CountsInALeapYear) {
   EXPECT_EQ(DayIndex(EncodeDate(c.Year, c.Month, c.Day) + 0.75), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DayIndexTest,
-                         ::testing::Values(TIndexCase{"FirstJanuary", 2013, 1, 1, 1},
-                                           TIndexCase{"LeapDay", 2012, 2, 29, 60},
-                                           TIndexCase{"LastFebruaryCommon", 2013, 2, 28, 59},
-                                           TIndexCase{"FirstMarchCommon", 2013, 3, 1, 61},
-                                           TIndexCase{"FirstMarchLeap", 2012, 3, 1, 61},
-                                           TIndexCase{"LastDecemberCommon", 2013, 12, 31, 366},
-                                           TIndexCase{"LastDecemberLeap", 2012, 12, 31, 366},
-                                           TIndexCase{"Century1900IsCommon", 1900, 3, 1, 61},
-                                           TIndexCase{"Year2000IsLeap", 2000, 2, 29, 60}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DayIndexTest,
+    ::testing::Values(TIndexCase{"FirstJanuary", 2013, 1, 1, 1}, TIndexCase{"LeapDay", 2012, 2, 29, 60},
+                      TIndexCase{"LastFebruaryCommon", 2013, 2, 28, 59}, TIndexCase{"FirstMarchCommon", 2013, 3, 1, 61},
+                      TIndexCase{"FirstMarchLeap", 2012, 3, 1, 61}, TIndexCase{"LastDecemberCommon", 2013, 12, 31, 366},
+                      TIndexCase{"LastDecemberLeap", 2012, 12, 31, 366},
+                      TIndexCase{"Century1900IsCommon", 1900, 3, 1, 61}, TIndexCase{"Year2000IsLeap", 2000, 2, 29, 60}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(GetNameTest, ValueOfTheLineOrTheFallback) {
   std::vector<std::string> names(366);
   for (int i = 0; i < 366; ++i) names[static_cast<std::size_t>(i)] = std::to_string(i + 1) + "=";
   names[0] = "1=  Nový rok \t";
-  names[60] = "999=Bedřich";  // the label before "=" is never read
+  names[60] = "999=Bedřich";    // the label before "=" is never read
   names[78] = "79=Josef=Pepa";  // only the first "=" separates
   names[100] = "no separator";
 
@@ -71,7 +68,10 @@ TEST(DayNamesFileTest, SplitsLinesOfEitherEnding) {
       {"Unix", "1=A\n2=B\n", {"1=A", "2=B"}},
       {"Windows", "1=A\r\n2=B\r\n", {"1=A", "2=B"}},
       {"NoFinalBreak", "1=A\n2=B", {"1=A", "2=B"}},
-      {"ByteOrderMark", "\xEF\xBB\xBF" "1=Á\n", {"1=Á"}},
+      {"ByteOrderMark",
+       "\xEF\xBB\xBF"
+       "1=Á\n",
+       {"1=Á"}},
       {"EmptyLinesKeepTheirPlace", "1=A\n\n3=C\n", {"1=A", "", "3=C"}},
       {"Empty", "", {}},
   };

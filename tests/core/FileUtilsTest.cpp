@@ -66,8 +66,8 @@ TEST(CopyFileContentsTest, CopiesBytesOrReportsFailure) {
   for (int i = 0; i < 200000; ++i) big += static_cast<char>(i * 7);  // spans several chunks
   struct TCase {
     const char* Name;
-    std::string Source;   // empty: no source file
-    std::string Target;   // relative to the folder
+    std::string Source;  // empty: no source file
+    std::string Target;  // relative to the folder
     bool Expected;
   };
   const TCase cases[] = {
@@ -81,8 +81,10 @@ TEST(CopyFileContentsTest, CopiesBytesOrReportsFailure) {
     if (!c.Source.empty()) source = dir.Write(std::string("src-") + c.Name, c.Source);
     const fs::path target = dir.Path() / c.Target;
     EXPECT_EQ(CopyFileContents(source, target), c.Expected) << c.Name;
-    if (c.Expected) EXPECT_EQ(test::TTempDir::Read(target), c.Source) << c.Name;
-    else EXPECT_FALSE(fs::exists(target)) << c.Name;
+    if (c.Expected)
+      EXPECT_EQ(test::TTempDir::Read(target), c.Source) << c.Name;
+    else
+      EXPECT_FALSE(fs::exists(target)) << c.Name;
   }
 }
 

@@ -7,10 +7,8 @@ namespace {
 
 // Table rows print as their names in test listings.
 template <typename T>
-  requires requires(const T& row) { row.Name; }
-void PrintTo(const T& row, std::ostream* os) {
-  *os << row.Name;
-}
+requires requires(const T& row) { row.Name; }
+void PrintTo(const T& row, std::ostream* os) { *os << row.Name; }
 
 struct TTokenCase {
   const char* Name;
@@ -33,9 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TTokenCase{"Last", "a,b,c", 2, ",", "c"}, TTokenCase{"PastEnd", "a,b,c", 3, ",", ""},
                       TTokenCase{"FarPastEnd", "a,b,c", 100, ",", ""}, TTokenCase{"EmptyField", "a,,c", 1, ",", ""},
                       TTokenCase{"FieldAfterEmpty", "a,,c", 2, ",", "c"},
-                      TTokenCase{"TrailingDelimiter", "a,", 1, ",", ""},
-                      TTokenCase{"EmptyText", "", 0, ",", ""}, TTokenCase{"NoDelimiter", "abc", 0, ",", "abc"},
-                      TTokenCase{"AnyOfSet", "a\tb,c", 2, ",\t", "c"},
+                      TTokenCase{"TrailingDelimiter", "a,", 1, ",", ""}, TTokenCase{"EmptyText", "", 0, ",", ""},
+                      TTokenCase{"NoDelimiter", "abc", 0, ",", "abc"}, TTokenCase{"AnyOfSet", "a\tb,c", 2, ",\t", "c"},
                       TTokenCase{"TabOnlySet", "a b,c\td", 1, "\t", "d"},
                       TTokenCase{"Utf8Kept", "M\xC3\xBCnchen\tDE", 0, "\t", "M\xC3\xBCnchen"}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -65,9 +65,8 @@ TEST(LanguageFileTest, SkipsBrokenLinesWithTheirNumbers) {
 
 TEST(LanguagePackTest, CodeFromLocaleNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"cs_CZ.UTF-8", "cs"}, {"zh_CN", "zh"},  {"EN_us", "en"}, {"de", "de"},       {"sr@latin", "sr"},
-      {"C", ""},             {"POSIX", ""},    {"", ""},        {"C.UTF-8", ""},     {"../x", ""},
-      {"fil_PH", "fil"},     {"abcd_XX", ""},
+      {"cs_CZ.UTF-8", "cs"}, {"zh_CN", "zh"}, {"EN_us", "en"}, {"de", "de"}, {"sr@latin", "sr"}, {"C", ""},
+      {"POSIX", ""},         {"", ""},        {"C.UTF-8", ""}, {"../x", ""}, {"fil_PH", "fil"},  {"abcd_XX", ""},
   };
   for (const auto& [locale, code] : cases) EXPECT_EQ(LanguageCodeFromLocale(locale), code) << locale;
 }
@@ -100,9 +99,9 @@ TEST(LanguagePackTest, DamagedFilesGiveWhatTheyCan) {
   struct TCase {
     const char* Name;
     std::string Text;
-    const char* Code;    // the language loaded
-    const char* LcDay;   // its lc_Day text
-    const char* Problem; // a part of the first problem, or "" for none
+    const char* Code;     // the language loaded
+    const char* LcDay;    // its lc_Day text
+    const char* Problem;  // a part of the first problem, or "" for none
   };
   std::string huge = "lc_Day=Den\n";
   while (huge.size() <= kMaxLanguageFileBytes) huge += "# " + std::string(1000, 'x') + "\n";

@@ -26,14 +26,13 @@ const TTimeZoneRule kSecondSundayOfMarch{0, 3, 2, 0, 2, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TransitionDateTest,
-    ::testing::Values(
-        TRuleCase{"FifthSundayExists", kLastSundayOfMarch, 2013, EncodeDate(2013, 3, 31) + 2.0 / 24},
-        TRuleCase{"FallsBackToFourth", kLastSundayOfMarch, 2014, EncodeDate(2014, 3, 30) + 2.0 / 24},
-        TRuleCase{"LastSundayOfOctober", kLastSundayOfOctober, 2013, EncodeDate(2013, 10, 27) + 3.0 / 24},
-        TRuleCase{"SecondSunday", kSecondSundayOfMarch, 2013, EncodeDate(2013, 3, 10) + 2.0 / 24},
-        TRuleCase{"NoTransition", TTimeZoneRule{}, 2013, 0.0},
-        TRuleCase{"AbsoluteDate", TTimeZoneRule{2010, 4, 4, 0, 1, 30, 0, 0}, 2013,
-                  EncodeDate(2010, 4, 4) + 1.5 / 24}),
+    ::testing::Values(TRuleCase{"FifthSundayExists", kLastSundayOfMarch, 2013, EncodeDate(2013, 3, 31) + 2.0 / 24},
+                      TRuleCase{"FallsBackToFourth", kLastSundayOfMarch, 2014, EncodeDate(2014, 3, 30) + 2.0 / 24},
+                      TRuleCase{"LastSundayOfOctober", kLastSundayOfOctober, 2013, EncodeDate(2013, 10, 27) + 3.0 / 24},
+                      TRuleCase{"SecondSunday", kSecondSundayOfMarch, 2013, EncodeDate(2013, 3, 10) + 2.0 / 24},
+                      TRuleCase{"NoTransition", TTimeZoneRule{}, 2013, 0.0},
+                      TRuleCase{"AbsoluteDate", TTimeZoneRule{2010, 4, 4, 0, 1, 30, 0, 0}, 2013,
+                                EncodeDate(2010, 4, 4) + 1.5 / 24}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TransitionDateErrors, RaisesForRulesThatNameNoDay) {

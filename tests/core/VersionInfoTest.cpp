@@ -29,8 +29,8 @@ TEST(VersionInfoTest, VersionText) {
     bool PreRelease;
     const char* Expected;
   };
-  const TCase cases[] = {{1, 2, 3, 4, false, "1.2.3.4"}, {2, 0, 0, 7, true, "2.0.0.7 BETA 7"},
-                         {2, 0, 0, 0, true, "2.0.0.0 BETA"}};
+  const TCase cases[] = {
+      {1, 2, 3, 4, false, "1.2.3.4"}, {2, 0, 0, 7, true, "2.0.0.7 BETA 7"}, {2, 0, 0, 0, true, "2.0.0.0 BETA"}};
   for (const TCase& c : cases) {
     TVersionInfo info;
     info.Major = c.Major, info.Minor = c.Minor, info.Release = c.Release, info.Build = c.Build;

@@ -1,7 +1,6 @@
 // The real program under its own Xvfb and openbox: docking, the single instance, the clock,
 // hot keys another client holds, and closing from the menu.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/XvfbSession.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
 #include "settings/BarSettings.h"
@@ -29,6 +27,7 @@
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"
+#include "support/XvfbSession.h"
 
 extern char** environ;
 
@@ -39,8 +38,9 @@ using namespace std::chrono_literals;
 
 // A running program with its own environment; killed when the test leaves it running.
 class TChild {
-public:
-  TChild(const std::string& program, const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+ public:
+  TChild(const std::string& program, const std::vector<std::string>& args,
+         const std::map<std::string, std::string>& env) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -82,14 +82,14 @@ public:
     return !FExited;
   }
 
-private:
+ private:
   pid_t FPid = -1;
   bool FExited = false;
 };
 
 // Reads what the test needs from the X server.
 class TX {
-public:
+ public:
   explicit TX(const std::string& display) {
     FConn = xcb_connect(display.c_str(), nullptr);
     FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConn)).data->root;
@@ -98,8 +98,8 @@ public:
   xcb_connection_t* Conn() const { return FConn; }
   xcb_window_t Root() const { return FRoot; }
   xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(FConn, xcb_intern_atom(FConn, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        FConn, xcb_intern_atom(FConn, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     free(r);
     return atom;
@@ -117,9 +117,11 @@ public:
   }
   std::string Name(xcb_window_t w) {
     std::string name;
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(FConn, xcb_get_property(FConn, 0, w, Atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-    if (r) name.assign(static_cast<const char*>(xcb_get_property_value(r)), static_cast<std::size_t>(xcb_get_property_value_length(r)));
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        FConn, xcb_get_property(FConn, 0, w, Atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    if (r)
+      name.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                  static_cast<std::size_t>(xcb_get_property_value_length(r)));
     free(r);
     return name;
   }
@@ -132,7 +134,7 @@ public:
     return area[1];
   }
 
-private:
+ private:
   xcb_window_t Find(xcb_window_t parent) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(FConn, xcb_query_tree(FConn, parent), nullptr);
     if (!tree) return XCB_WINDOW_NONE;
@@ -175,7 +177,7 @@ std::map<std::string, std::string> ReadPanels(const std::filesystem::path& file)
 }
 
 class BarE2ETest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!TXvfbSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(FSession.Start(1024, 768)) << FSession.Error();
@@ -258,8 +260,7 @@ TEST_F(BarE2ETest, DocksAtTheTopAndReservesItsStrip) {
     SCOPED_TRACE(c.Name);
     WriteSettings(c.DT);
     auto bar = StartBar();
-    ASSERT_TRUE(WaitDocked(c.Strut)) << "strut " << c.Strut << ", work area top "
-                                     << FX->WorkAreaTop().value_or(9999);
+    ASSERT_TRUE(WaitDocked(c.Strut)) << "strut " << c.Strut << ", work area top " << FX->WorkAreaTop().value_or(9999);
     const xcb_window_t window = FX->FindBar();
     const auto strut = FX->Cardinals(window, "_NET_WM_STRUT");
     ASSERT_EQ(strut.size(), 4u);
@@ -313,7 +314,8 @@ TEST_F(BarE2ETest, TimePanelTurnsEverySecond) {
   }
   EXPECT_EQ(panels.at("CPUPanel").rfind("CPU: ", 0), 0u);
   const std::string countdown = panels.at("ECPanel");
-  EXPECT_TRUE(countdown.rfind("Launch: 00.00.02 02:59:", 0) == 0 || countdown.rfind("Launch: 00.00.02 03:00:00", 0) == 0)
+  EXPECT_TRUE(countdown.rfind("Launch: 00.00.02 02:59:", 0) == 0 ||
+              countdown.rfind("Launch: 00.00.02 03:00:00", 0) == 0)
       << countdown;
   EXPECT_EQ(panels.at("MemPanel").rfind("Mem: ", 0), 0u);
 }
@@ -432,14 +434,15 @@ TEST_F(BarE2ETest, HostileFilesInTheDataFolderStillLetTheBarDock) {
 xcb_keycode_t KeycodeOf(xcb_connection_t* c, std::uint32_t keysym) {
   const xcb_setup_t* setup = xcb_get_setup(c);
   const int count = setup->max_keycode - setup->min_keycode + 1;
-  xcb_get_keyboard_mapping_reply_t* map =
-      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+  xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+      c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
   xcb_keycode_t found = 0;
   if (map) {
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
     for (int k = 0; k < count && !found; ++k)
       for (int i = 0; i < map->keysyms_per_keycode; ++i)
-        if (syms[k * map->keysyms_per_keycode + i] == keysym) found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+        if (syms[k * map->keysyms_per_keycode + i] == keysym)
+          found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
     free(map);
   }
   return found;

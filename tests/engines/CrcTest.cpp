@@ -32,15 +32,21 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, HashTextTest,
     ::testing::Values(
         // Six UTF-16LE bytes; MD5 of the letters alone would be 900150983CD24FB0D6963F7D28E17F72.
-        TTextHashCase{"Abc", "abc", kFormatHex,
+        TTextHashCase{"Abc",
+                      "abc",
+                      kFormatHex,
                       {"AD957AB0", "0325B2BC5BC6ECFBAC751818498ECE3F", "710A9AB5E5CDA543FA5F3DE349A1A1466E0104AD"}},
         // Empty: the CRC of no bytes, the digests of the two terminator bytes.
-        TTextHashCase{"Empty", "", kFormatHex,
+        TTextHashCase{"Empty",
+                      "",
+                      kFormatHex,
                       {"00000000", "C4103F122D27677C9DB144CAE1394A66", "1489F923C4DCA729178B3E3233458550D8DDDF29"}},
-        TTextHashCase{"NonAsciiAndSurrogates", "Zentrix \xE2\x82\xAC\xF0\x9F\x98\x80", kFormatHex,
+        TTextHashCase{"NonAsciiAndSurrogates",
+                      "Zentrix \xE2\x82\xAC\xF0\x9F\x98\x80",
+                      kFormatHex,
                       {"4001F15E", "A4A7B8B96287341424DA4F681DB1928C", "D83C516E645FCCF2F6631F4E4AEE55FBD4B97A10"}},
-        TTextHashCase{"Mime64", "abc", kFormatMime64,
-                      {"rZV6sA==", "AyWyvFvG7PusdRgYSY7OPw==", "cQqateXNpUP6Xz3jSaGhRm4BBK0="}}),
+        TTextHashCase{
+            "Mime64", "abc", kFormatMime64, {"rZV6sA==", "AyWyvFvG7PusdRgYSY7OPw==", "cQqateXNpUP6Xz3jSaGhRm4BBK0="}}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(HashTextTest, UUAndXXEncodeTheSameDigests) {
@@ -63,18 +69,22 @@ class Utf16Test : public ::testing::TestWithParam<TUtf16Case> {};
 
 TEST_P(Utf16Test, Converts) { EXPECT_EQ(Utf16LeBytes(GetParam().Utf8), GetParam().Utf16); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Utf16Test,
-    ::testing::Values(TUtf16Case{"Ascii", "ab", std::string("a\0b\0", 4)},
-                      TUtf16Case{"TwoBytes", "\xC3\xA9", "\xE9\x00"s},
-                      TUtf16Case{"ThreeBytes", "\xE2\x82\xAC", "\xAC\x20"},
-                      TUtf16Case{"SurrogatePair", "\xF0\x9F\x98\x80", "\x3D\xD8\x00\xDE"s},
-                      TUtf16Case{"StrayContinuation", "\x80" "a", "\xFD\xFF" "a\0"s},
-                      TUtf16Case{"TruncatedSequence", "\xE2\x82", "\xFD\xFF\xFD\xFF"},
-                      TUtf16Case{"Overlong", "\xC0\xAF", "\xFD\xFF\xFD\xFF"},
-                      TUtf16Case{"EncodedSurrogate", "\xED\xA0\x80", "\xFD\xFF\xFD\xFF\xFD\xFF"},
-                      TUtf16Case{"BeyondUnicode", "\xF4\x90\x80\x80", "\xFD\xFF\xFD\xFF\xFD\xFF\xFD\xFF"}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf16Test,
+                         ::testing::Values(TUtf16Case{"Ascii", "ab", std::string("a\0b\0", 4)},
+                                           TUtf16Case{"TwoBytes", "\xC3\xA9", "\xE9\x00"s},
+                                           TUtf16Case{"ThreeBytes", "\xE2\x82\xAC", "\xAC\x20"},
+                                           TUtf16Case{"SurrogatePair", "\xF0\x9F\x98\x80", "\x3D\xD8\x00\xDE"s},
+                                           TUtf16Case{"StrayContinuation",
+                                                      "\x80"
+                                                      "a",
+                                                      "\xFD\xFF"
+                                                      "a\0"s},
+                                           TUtf16Case{"TruncatedSequence", "\xE2\x82", "\xFD\xFF\xFD\xFF"},
+                                           TUtf16Case{"Overlong", "\xC0\xAF", "\xFD\xFF\xFD\xFF"},
+                                           TUtf16Case{"EncodedSurrogate", "\xED\xA0\x80", "\xFD\xFF\xFD\xFF\xFD\xFF"},
+                                           TUtf16Case{"BeyondUnicode", "\xF4\x90\x80\x80",
+                                                      "\xFD\xFF\xFD\xFF\xFD\xFF\xFD\xFF"}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(HashFileTest, HashesTheBytesWithoutTerminator) {
   test::TTempDir dir;

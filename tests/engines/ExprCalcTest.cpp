@@ -33,57 +33,54 @@ class CalcValueTest : public ::testing::TestWithParam<TValueCase> {};
 
 TEST_P(CalcValueTest, Evaluates) { EXPECT_DOUBLE_EQ(Calc(GetParam().Text), GetParam().Value) << GetParam().Text; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arithmetic, CalcValueTest,
-    ::testing::Values(TValueCase{"1+2*3", 7}, TValueCase{"(1+2)*3", 9}, TValueCase{"10/4", 2.5},
-                      TValueCase{"2**8", 256}, TValueCase{"-2**2", -4}, TValueCase{"2**(-1)", 0.5},
-                      TValueCase{"7%3", 1}, TValueCase{"-7%3", -1}, TValueCase{"7.9%3", 1},
-                      TValueCase{"200%%50", 100}, TValueCase{"1-2-3", -4}, TValueCase{"64/4/2", 8},
-                      TValueCase{"--3", 3}, TValueCase{"+-+3", -3}, TValueCase{"2*-3", -6},
-                      TValueCase{"1+2;3*4", 12}, TValueCase{" \t1\n+\r2 ", 3}),
-    [](const auto& info) { return CaseName(info.param.Text, info.index); });
+INSTANTIATE_TEST_SUITE_P(Arithmetic, CalcValueTest,
+                         ::testing::Values(TValueCase{"1+2*3", 7}, TValueCase{"(1+2)*3", 9}, TValueCase{"10/4", 2.5},
+                                           TValueCase{"2**8", 256}, TValueCase{"-2**2", -4}, TValueCase{"2**(-1)", 0.5},
+                                           TValueCase{"7%3", 1}, TValueCase{"-7%3", -1}, TValueCase{"7.9%3", 1},
+                                           TValueCase{"200%%50", 100}, TValueCase{"1-2-3", -4}, TValueCase{"64/4/2", 8},
+                                           TValueCase{"--3", 3}, TValueCase{"+-+3", -3}, TValueCase{"2*-3", -6},
+                                           TValueCase{"1+2;3*4", 12}, TValueCase{" \t1\n+\r2 ", 3}),
+                         [](const auto& info) { return CaseName(info.param.Text, info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, CalcValueTest,
-    ::testing::Values(TValueCase{"$FF", 255}, TValueCase{"$ff", 255}, TValueCase{"0xff", 255},
-                      TValueCase{"0XFF", 255}, TValueCase{"0FFh", 255}, TValueCase{"1Fh", 31},
-                      TValueCase{"0b101", 5}, TValueCase{"0B11", 3}, TValueCase{"$", 0}, TValueCase{"0x", 0},
-                      TValueCase{"0b", 0}, TValueCase{"1.5e3", 1500}, TValueCase{"2.5e-2", 0.025},
-                      TValueCase{"3.0e0", 3}, TValueCase{"1.5E+2", 150}, TValueCase{"0.125", 0.125},
-                      TValueCase{"7.", 7}, TValueCase{"007", 7},
+    ::testing::Values(TValueCase{"$FF", 255}, TValueCase{"$ff", 255}, TValueCase{"0xff", 255}, TValueCase{"0XFF", 255},
+                      TValueCase{"0FFh", 255}, TValueCase{"1Fh", 31}, TValueCase{"0b101", 5}, TValueCase{"0B11", 3},
+                      TValueCase{"$", 0}, TValueCase{"0x", 0}, TValueCase{"0b", 0}, TValueCase{"1.5e3", 1500},
+                      TValueCase{"2.5e-2", 0.025}, TValueCase{"3.0e0", 3}, TValueCase{"1.5E+2", 150},
+                      TValueCase{"0.125", 0.125}, TValueCase{"7.", 7}, TValueCase{"007", 7},
                       // Exact beyond 2^53 only where the double can hold it.
-                      TValueCase{"$FFFFFFFFFFFFFFFF", 18446744073709551615.0},
-                      TValueCase{"180`", 3.141592653589793}, TValueCase{"90`", 3.141592653589793 / 2},
-                      TValueCase{"45`30", 45.5 * 3.141592653589793 / 180},
+                      TValueCase{"$FFFFFFFFFFFFFFFF", 18446744073709551615.0}, TValueCase{"180`", 3.141592653589793},
+                      TValueCase{"90`", 3.141592653589793 / 2}, TValueCase{"45`30", 45.5 * 3.141592653589793 / 180},
                       TValueCase{"45`30`36", 45.51 * 3.141592653589793 / 180},
                       TValueCase{"400`", 40 * 3.141592653589793 / 180}, TValueCase{"360`", 0}),
     [](const auto& info) { return CaseName(info.param.Text, info.index); });
 
-INSTANTIATE_TEST_SUITE_P(
-    IntegerView, CalcValueTest,
-    ::testing::Values(TValueCase{"1<<4", 16}, TValueCase{"-1>>60", 15}, TValueCase{"1<<63", -9223372036854775808.0},
-                      TValueCase{"1<<64", 0}, TValueCase{"1<<127", 0}, TValueCase{"1<<128", 0},
-                      TValueCase{"1<<(-1)", 0}, TValueCase{"16>>(-1)", 0}, TValueCase{"-1>>64", 0},
-                      TValueCase{"~0", -1}, TValueCase{"~5.7", -6}, TValueCase{"6&3", 2}, TValueCase{"6|3", 7},
-                      TValueCase{"6^3", 5}, TValueCase{"-6.9&255", 250},
-                      // One precedence for all five: left to right.
-                      TValueCase{"1|2&3", 3}, TValueCase{"1<<2|1", 5}, TValueCase{"2+2<<1", 8},
-                      TValueCase{"$8000000000000000*-1%3", -2}, TValueCase{"(0-9223372036854775807-1)%-1", 0}),
-    [](const auto& info) { return CaseName(info.param.Text, info.index); });
+INSTANTIATE_TEST_SUITE_P(IntegerView, CalcValueTest,
+                         ::testing::Values(TValueCase{"1<<4", 16}, TValueCase{"-1>>60", 15},
+                                           TValueCase{"1<<63", -9223372036854775808.0}, TValueCase{"1<<64", 0},
+                                           TValueCase{"1<<127", 0}, TValueCase{"1<<128", 0}, TValueCase{"1<<(-1)", 0},
+                                           TValueCase{"16>>(-1)", 0}, TValueCase{"-1>>64", 0}, TValueCase{"~0", -1},
+                                           TValueCase{"~5.7", -6}, TValueCase{"6&3", 2}, TValueCase{"6|3", 7},
+                                           TValueCase{"6^3", 5}, TValueCase{"-6.9&255", 250},
+                                           // One precedence for all five: left to right.
+                                           TValueCase{"1|2&3", 3}, TValueCase{"1<<2|1", 5}, TValueCase{"2+2<<1", 8},
+                                           TValueCase{"$8000000000000000*-1%3", -2},
+                                           TValueCase{"(0-9223372036854775807-1)%-1", 0}),
+                         [](const auto& info) { return CaseName(info.param.Text, info.index); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Comparisons, CalcValueTest,
-    ::testing::Values(TValueCase{"3>3", 0}, TValueCase{"3>=3", 1}, TValueCase{"3==3", 1}, TValueCase{"3!=3", 0},
-                      TValueCase{"3<>4", 1}, TValueCase{"2<3", 1}, TValueCase{"3<=2", 0}, TValueCase{"1+1==2", 1},
-                      TValueCase{"!0", 1}, TValueCase{"!5", 0}, TValueCase{"!0.5", 0}, TValueCase{"!!7", 1},
-                      TValueCase{"!-0", 1}),
-    [](const auto& info) { return CaseName(info.param.Text, info.index); });
+INSTANTIATE_TEST_SUITE_P(Comparisons, CalcValueTest,
+                         ::testing::Values(TValueCase{"3>3", 0}, TValueCase{"3>=3", 1}, TValueCase{"3==3", 1},
+                                           TValueCase{"3!=3", 0}, TValueCase{"3<>4", 1}, TValueCase{"2<3", 1},
+                                           TValueCase{"3<=2", 0}, TValueCase{"1+1==2", 1}, TValueCase{"!0", 1},
+                                           TValueCase{"!5", 0}, TValueCase{"!0.5", 0}, TValueCase{"!!7", 1},
+                                           TValueCase{"!-0", 1}),
+                         [](const auto& info) { return CaseName(info.param.Text, info.index); });
 
-INSTANTIATE_TEST_SUITE_P(
-    ZeroBase, CalcValueTest,
-    ::testing::Values(TValueCase{"0**2", 0}, TValueCase{"0**0", 1}, TValueCase{"0**0.5", 0}, TValueCase{"1**100", 1},
-                      TValueCase{"2**0.5", 1.4142135623730951}),
-    [](const auto& info) { return CaseName(info.param.Text, info.index); });
+INSTANTIATE_TEST_SUITE_P(ZeroBase, CalcValueTest,
+                         ::testing::Values(TValueCase{"0**2", 0}, TValueCase{"0**0", 1}, TValueCase{"0**0.5", 0},
+                                           TValueCase{"1**100", 1}, TValueCase{"2**0.5", 1.4142135623730951}),
+                         [](const auto& info) { return CaseName(info.param.Text, info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
     ConstantsAndFunctions, CalcValueTest,
@@ -91,16 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TValueCase{"c", 299792458}, TValueCase{"h", 6.6260755e-34}, TValueCase{"g", 9.80665},
                       TValueCase{"au", 149597870691}, TValueCase{"pc", 3.08568e16}, TValueCase{"a", 6.0221367e23},
                       TValueCase{"b", 1.380658e-23}, TValueCase{"ly", 9460730472580800.0},
-                      TValueCase{"ec", 1.60217733e-19}, TValueCase{"em", 9.1093897e-31}, TValueCase{"PI", 3.141592653589793},
-                      TValueCase{"SIN(0)", 0}, TValueCase{"sin(pi/2)", 1}, TValueCase{"asin(1)", 3.141592653589793 / 2},
-                      TValueCase{"sinh(1)", std::sinh(1.0)}, TValueCase{"asinh(1)", std::asinh(1.0)},
-                      TValueCase{"cos(0)", 1}, TValueCase{"acos(1)", 0}, TValueCase{"cosh(0)", 1},
-                      TValueCase{"acosh(1)", 0}, TValueCase{"tan(pi/4)", 1}, TValueCase{"atan(1)", 3.141592653589793 / 4},
-                      TValueCase{"tanh(0)", 0}, TValueCase{"atanh(0.5)", std::atanh(0.5)},
-                      TValueCase{"cotan(pi/4)", 1}, TValueCase{"ln(e)", std::log(2.71828182845904)},
-                      TValueCase{"exp(1)", std::exp(1.0)}, TValueCase{"log(1000)", 3}, TValueCase{"deg(pi)", 180},
-                      TValueCase{"rad(180)", 3.141592653589793}, TValueCase{"ctof(100)", 212},
-                      TValueCase{"ftoc(212)", 100}, TValueCase{"ctof(-40)", -40}, TValueCase{"2*sin(0)+1", 1}),
+                      TValueCase{"ec", 1.60217733e-19}, TValueCase{"em", 9.1093897e-31},
+                      TValueCase{"PI", 3.141592653589793}, TValueCase{"SIN(0)", 0}, TValueCase{"sin(pi/2)", 1},
+                      TValueCase{"asin(1)", 3.141592653589793 / 2}, TValueCase{"sinh(1)", std::sinh(1.0)},
+                      TValueCase{"asinh(1)", std::asinh(1.0)}, TValueCase{"cos(0)", 1}, TValueCase{"acos(1)", 0},
+                      TValueCase{"cosh(0)", 1}, TValueCase{"acosh(1)", 0}, TValueCase{"tan(pi/4)", 1},
+                      TValueCase{"atan(1)", 3.141592653589793 / 4}, TValueCase{"tanh(0)", 0},
+                      TValueCase{"atanh(0.5)", std::atanh(0.5)}, TValueCase{"cotan(pi/4)", 1},
+                      TValueCase{"ln(e)", std::log(2.71828182845904)}, TValueCase{"exp(1)", std::exp(1.0)},
+                      TValueCase{"log(1000)", 3}, TValueCase{"deg(pi)", 180}, TValueCase{"rad(180)", 3.141592653589793},
+                      TValueCase{"ctof(100)", 212}, TValueCase{"ftoc(212)", 100}, TValueCase{"ctof(-40)", -40},
+                      TValueCase{"2*sin(0)+1", 1}),
     [](const auto& info) { return CaseName(info.param.Text, info.index); });
 
 // ---------------------------------------------------------------------------------------------
@@ -124,68 +122,58 @@ TEST_P(CalcErrorTest, RaisesWithMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, CalcErrorTest,
-    ::testing::Values(TErrorCase{"", "Syntax error."}, TErrorCase{"   ", "Syntax error."},
-                      TErrorCase{"1+", "Syntax error."}, TErrorCase{"x=5;", "Syntax error."},
-                      TErrorCase{")", "Syntax error."}, TErrorCase{"1+)", "Syntax error."},
-                      TErrorCase{"()", "Syntax error."}, TErrorCase{"101b", "Syntax error."},
-                      TErrorCase{"1e3", "Syntax error."}, TErrorCase{"12a", "Syntax error."},
-                      TErrorCase{"$1G", "Syntax error."}, TErrorCase{"$FFh", "Syntax error."},
-                      TErrorCase{"0x1g", "Syntax error."}, TErrorCase{"1.5e", "Syntax error."},
-                      TErrorCase{"1.5e+", "Syntax error."}, TErrorCase{".5", "Syntax error."},
-                      TErrorCase{"2**-1", "Syntax error."}, TErrorCase{"#", "Syntax error."},
-                      TErrorCase{"1+\xC3\xA9", "Syntax error."}, TErrorCase{"_", "Unknown function or variable \"_\"."},
-                      TErrorCase{"(1+2", "Syntax error"}, TErrorCase{"1 2", "Syntax error"},
-                      TErrorCase{"2pi", "Syntax error"}, TErrorCase{"2**3**2", "Syntax error"},
-                      TErrorCase{"1)", "Syntax error"}, TErrorCase{"sin(1", "Syntax error"},
-                      TErrorCase{"1.5`", "Syntax error"}, TErrorCase{"a_b", "Syntax error"},
-                      TErrorCase{"1;2;", "Syntax error."}),
+    ::testing::Values(
+        TErrorCase{"", "Syntax error."}, TErrorCase{"   ", "Syntax error."}, TErrorCase{"1+", "Syntax error."},
+        TErrorCase{"x=5;", "Syntax error."}, TErrorCase{")", "Syntax error."}, TErrorCase{"1+)", "Syntax error."},
+        TErrorCase{"()", "Syntax error."}, TErrorCase{"101b", "Syntax error."}, TErrorCase{"1e3", "Syntax error."},
+        TErrorCase{"12a", "Syntax error."}, TErrorCase{"$1G", "Syntax error."}, TErrorCase{"$FFh", "Syntax error."},
+        TErrorCase{"0x1g", "Syntax error."}, TErrorCase{"1.5e", "Syntax error."}, TErrorCase{"1.5e+", "Syntax error."},
+        TErrorCase{".5", "Syntax error."}, TErrorCase{"2**-1", "Syntax error."}, TErrorCase{"#", "Syntax error."},
+        TErrorCase{"1+\xC3\xA9", "Syntax error."}, TErrorCase{"_", "Unknown function or variable \"_\"."},
+        TErrorCase{"(1+2", "Syntax error"}, TErrorCase{"1 2", "Syntax error"}, TErrorCase{"2pi", "Syntax error"},
+        TErrorCase{"2**3**2", "Syntax error"}, TErrorCase{"1)", "Syntax error"}, TErrorCase{"sin(1", "Syntax error"},
+        TErrorCase{"1.5`", "Syntax error"}, TErrorCase{"a_b", "Syntax error"}, TErrorCase{"1;2;", "Syntax error."}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CalcErrorTest,
-    ::testing::Values(TErrorCase{"foo(1)", "Unknown function or variable \"foo\"."},
-                      TErrorCase{"y", "Unknown function or variable \"y\"."},
-                      TErrorCase{"Y+1", "Unknown function or variable \"y\"."},
-                      TErrorCase{"pi(1)", "Unknown function or variable \"pi\"."},
-                      TErrorCase{"sin", "Unknown function or variable \"sin\"."},
-                      TErrorCase{"pi=3", "Variable name conflict \"pi\"."},
-                      TErrorCase{"SIN=1", "Variable name conflict \"sin\"."},
-                      TErrorCase{"list=1", "Variable name conflict \"list\"."},
-                      TErrorCase{"x=Em=1", "Variable name conflict \"em\"."}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Names, CalcErrorTest,
+                         ::testing::Values(TErrorCase{"foo(1)", "Unknown function or variable \"foo\"."},
+                                           TErrorCase{"y", "Unknown function or variable \"y\"."},
+                                           TErrorCase{"Y+1", "Unknown function or variable \"y\"."},
+                                           TErrorCase{"pi(1)", "Unknown function or variable \"pi\"."},
+                                           TErrorCase{"sin", "Unknown function or variable \"sin\"."},
+                                           TErrorCase{"pi=3", "Variable name conflict \"pi\"."},
+                                           TErrorCase{"SIN=1", "Variable name conflict \"sin\"."},
+                                           TErrorCase{"list=1", "Variable name conflict \"list\"."},
+                                           TErrorCase{"x=Em=1", "Variable name conflict \"em\"."}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticFaults, CalcErrorTest,
-    ::testing::Values(TErrorCase{"1/0", "Floating point division by zero"},
-                      TErrorCase{"-1/(2-2)", "Floating point division by zero"},
-                      TErrorCase{"ln(0)", "Floating point division by zero"},
-                      TErrorCase{"log(0)", "Floating point division by zero"},
-                      TErrorCase{"cotan(0)", "Floating point division by zero"},
-                      TErrorCase{"atanh(1)", "Floating point division by zero"},
-                      TErrorCase{"0**(-1)", "Floating point division by zero"},
-                      TErrorCase{"0/0", "Invalid floating point operation"},
-                      TErrorCase{"ln(-1)", "Invalid floating point operation"},
-                      TErrorCase{"log(-1)", "Invalid floating point operation"},
-                      TErrorCase{"asin(2)", "Invalid floating point operation"},
-                      TErrorCase{"acos(-2)", "Invalid floating point operation"},
-                      TErrorCase{"acosh(0)", "Invalid floating point operation"},
-                      TErrorCase{"atanh(2)", "Invalid floating point operation"},
-                      TErrorCase{"(-8)**(1/3)", "Invalid floating point operation"},
-                      TErrorCase{"$8000000000000000|0", "Invalid floating point operation"},
-                      TErrorCase{"~$8000000000000000", "Invalid floating point operation"},
-                      TErrorCase{"1<<$8000000000000000", "Invalid floating point operation"},
-                      TErrorCase{"(10**19)%3", "Invalid floating point operation"},
-                      TErrorCase{"rnd(10**19)", "Invalid floating point operation"},
-                      TErrorCase{"10**400", "Floating point overflow"},
-                      TErrorCase{"exp(1000)", "Floating point overflow"},
-                      TErrorCase{"sinh(1000)", "Floating point overflow"},
-                      TErrorCase{"1.0e300*1.0e300", "Floating point overflow"},
-                      TErrorCase{"1.0e308+1.0e308", "Floating point overflow"},
-                      TErrorCase{"-1.0e308-1.0e308", "Floating point overflow"},
-                      TErrorCase{"1.0e300/1.0e-300", "Floating point overflow"},
-                      TErrorCase{"deg(1.0e307)", "Floating point overflow"},
-                      TErrorCase{"1.0e309", "Floating point overflow"},
-                      TErrorCase{"5%0", "Division by zero"}, TErrorCase{"5%0.5", "Division by zero"}),
+    ::testing::Values(
+        TErrorCase{"1/0", "Floating point division by zero"}, TErrorCase{"-1/(2-2)", "Floating point division by zero"},
+        TErrorCase{"ln(0)", "Floating point division by zero"}, TErrorCase{"log(0)", "Floating point division by zero"},
+        TErrorCase{"cotan(0)", "Floating point division by zero"},
+        TErrorCase{"atanh(1)", "Floating point division by zero"},
+        TErrorCase{"0**(-1)", "Floating point division by zero"}, TErrorCase{"0/0", "Invalid floating point operation"},
+        TErrorCase{"ln(-1)", "Invalid floating point operation"},
+        TErrorCase{"log(-1)", "Invalid floating point operation"},
+        TErrorCase{"asin(2)", "Invalid floating point operation"},
+        TErrorCase{"acos(-2)", "Invalid floating point operation"},
+        TErrorCase{"acosh(0)", "Invalid floating point operation"},
+        TErrorCase{"atanh(2)", "Invalid floating point operation"},
+        TErrorCase{"(-8)**(1/3)", "Invalid floating point operation"},
+        TErrorCase{"$8000000000000000|0", "Invalid floating point operation"},
+        TErrorCase{"~$8000000000000000", "Invalid floating point operation"},
+        TErrorCase{"1<<$8000000000000000", "Invalid floating point operation"},
+        TErrorCase{"(10**19)%3", "Invalid floating point operation"},
+        TErrorCase{"rnd(10**19)", "Invalid floating point operation"}, TErrorCase{"10**400", "Floating point overflow"},
+        TErrorCase{"exp(1000)", "Floating point overflow"}, TErrorCase{"sinh(1000)", "Floating point overflow"},
+        TErrorCase{"1.0e300*1.0e300", "Floating point overflow"},
+        TErrorCase{"1.0e308+1.0e308", "Floating point overflow"},
+        TErrorCase{"-1.0e308-1.0e308", "Floating point overflow"},
+        TErrorCase{"1.0e300/1.0e-300", "Floating point overflow"},
+        TErrorCase{"deg(1.0e307)", "Floating point overflow"}, TErrorCase{"1.0e309", "Floating point overflow"},
+        TErrorCase{"5%0", "Division by zero"}, TErrorCase{"5%0.5", "Division by zero"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CalcFaultTest, FaultsAreMathErrorsAndEngineErrorsAreECalculate) {
@@ -204,10 +192,10 @@ TEST(CalcFaultTest, IntermediateOverflowThatComesBackInRangeStillFits) {
 }
 
 TEST(CalcFaultTest, HostileNestingIsAnErrorNotACrash) {
-  for (const std::string& text : {std::string(100000, '('), std::string(100000, '-') + "1",
-                                  std::string(5000, '(') + "1" + std::string(5000, ')'),
-                                  "1.0e" + std::string(50000, '9'), "1." + std::string(100000, '5'),
-                                  std::string(6000, '9'), "$" + std::string(6000, 'F'), "1`" + std::string(6000, '9')}) {
+  for (const std::string& text :
+       {std::string(100000, '('), std::string(100000, '-') + "1", std::string(5000, '(') + "1" + std::string(5000, ')'),
+        "1.0e" + std::string(50000, '9'), "1." + std::string(100000, '5'), std::string(6000, '9'),
+        "$" + std::string(6000, 'F'), "1`" + std::string(6000, '9')}) {
     try {
       const double value = Calc(text);
       EXPECT_TRUE(std::isfinite(value));
@@ -222,7 +210,7 @@ TEST(CalcFaultTest, HostileNestingIsAnErrorNotACrash) {
 // Variables
 
 class CalculatorTest : public ::testing::Test {
-protected:
+ protected:
   double Eval(const std::string& text) {
     FCalc.SetExpression(text);
     return FCalc.Result();
@@ -310,7 +298,7 @@ TEST_F(CalculatorTest, GetVarOfUnknownName) {
 
 // A descendant adds a function of its own; the built-ins still come first.
 class TCalculatorWithTwice : public TCalculator {
-protected:
+ protected:
   bool DoIdentifier(std::uint8_t kind, const std::string& name, double& value) override {
     if (kind == ikCall && name == "twice") {
       value *= 2;
@@ -363,9 +351,7 @@ TEST(EvaluateTest, CallbackSeesLowerCaseNamesAndKinds) {
 }
 
 TEST(EvaluateTest, CallbackMayEvaluateAndMayNotReturnNonFinite) {
-  const TIdentifierProc nested = [](std::uint8_t, const std::string&, double& value) {
-    return Evaluate("2*3", value);
-  };
+  const TIdentifierProc nested = [](std::uint8_t, const std::string&, double& value) { return Evaluate("2*3", value); };
   double result = 0;
   Evaluate("k+1", result, nested);
   EXPECT_EQ(result, 7);
@@ -434,14 +420,13 @@ TEST_P(CalcRandomTest, DrawsInRange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, CalcRandomTest,
-    ::testing::Values(TRandomCase{"rnd(1)", 1, false}, TRandomCase{"rnd(6)", 6, true},
-                      TRandomCase{"rnd(-6)", 6, true}, TRandomCase{"rnd(0)", 1e-300, true},
-                      TRandomCase{"rnd(0.4)", 1e-300, true}, TRandomCase{"rnd(1.5)", 2, true},
-                      TRandomCase{"rnd(2.5)", 2, true}, TRandomCase{"rnd(0.6)", 1, false},
-                      TRandomCase{"rnd(1.0e15)", 1e15, true}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Ranges, CalcRandomTest,
+                         ::testing::Values(TRandomCase{"rnd(1)", 1, false}, TRandomCase{"rnd(6)", 6, true},
+                                           TRandomCase{"rnd(-6)", 6, true}, TRandomCase{"rnd(0)", 1e-300, true},
+                                           TRandomCase{"rnd(0.4)", 1e-300, true}, TRandomCase{"rnd(1.5)", 2, true},
+                                           TRandomCase{"rnd(2.5)", 2, true}, TRandomCase{"rnd(0.6)", 1, false},
+                                           TRandomCase{"rnd(1.0e15)", 1e15, true}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace zentrix

@@ -30,20 +30,20 @@ TEST_P(NumConvResultTest, Converts) {
   EXPECT_EQ(conv.ErrorMessage(), "Sucess!");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conversions, NumConvResultTest,
-    ::testing::Values(TConvCase{10, 2, "255", "11111111"}, TConvCase{16, 10, "ff", "255"},
-                      TConvCase{16, 10, "FF", "255"}, TConvCase{10, 2, "0", "0"}, TConvCase{2, 10, "0000", "0"},
-                      TConvCase{10, 16, "3054", "BEE"}, TConvCase{36, 10, "zz", "1295"},
-                      TConvCase{10, 36, "1295", "ZZ"}, TConvCase{8, 8, "0777", "777"},
-                      TConvCase{10, 10, "9223372036854775807", "9223372036854775807"},
-                      TConvCase{16, 10, "7FFFFFFFFFFFFFFF", "9223372036854775807"},
-                      // A signed 64-bit value can need 63 binary digits.
-                      TConvCase{10, 2, "9223372036854775807", std::string(63, '1')},
-                      TConvCase{16, 2, "4000000000000000", "1" + std::string(62, '0')},
-                      // Leading zeros beyond the 64-bit range of the base's powers add nothing.
-                      TConvCase{36, 10, "0000000000000000000000000001", "1"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Conversions, NumConvResultTest,
+                         ::testing::Values(TConvCase{10, 2, "255", "11111111"}, TConvCase{16, 10, "ff", "255"},
+                                           TConvCase{16, 10, "FF", "255"}, TConvCase{10, 2, "0", "0"},
+                                           TConvCase{2, 10, "0000", "0"}, TConvCase{10, 16, "3054", "BEE"},
+                                           TConvCase{36, 10, "zz", "1295"}, TConvCase{10, 36, "1295", "ZZ"},
+                                           TConvCase{8, 8, "0777", "777"},
+                                           TConvCase{10, 10, "9223372036854775807", "9223372036854775807"},
+                                           TConvCase{16, 10, "7FFFFFFFFFFFFFFF", "9223372036854775807"},
+                                           // A signed 64-bit value can need 63 binary digits.
+                                           TConvCase{10, 2, "9223372036854775807", std::string(63, '1')},
+                                           TConvCase{16, 2, "4000000000000000", "1" + std::string(62, '0')},
+                                           // Leading zeros beyond the 64-bit range of the base's powers add nothing.
+                                           TConvCase{36, 10, "0000000000000000000000000001", "1"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 struct TConvErrorCase {
   std::int64_t From;

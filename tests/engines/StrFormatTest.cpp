@@ -28,28 +28,26 @@ TEST_P(EncodeBytesTest, Encodes) { EXPECT_EQ(EncodeBytes(GetParam().Bytes, GetPa
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, EncodeBytesTest,
-    ::testing::Values(
-        TEncodeCase{"HexUpper", kFormatHex, "\xCB\xF4\x39\x26", "CBF43926"},
-        TEncodeCase{"HexNibbles", kFormatHex, std::string("\x1F\xA0\x00\xFF", 4), "1FA000FF"},
-        TEncodeCase{"HexLower", kFormatHexLower, "\x1F\xA0", "1fa0"},
-        TEncodeCase{"Mime64Man", kFormatMime64, "Man", "TWFu"},
-        TEncodeCase{"Mime64OnePad", kFormatMime64, "Ma", "TWE="},
-        TEncodeCase{"Mime64TwoPads", kFormatMime64, "M", "TQ=="},
-        TEncodeCase{"Mime64HighBits", kFormatMime64, "\xFB\xFF\xBF", "+/+/"},
-        TEncodeCase{"DefaultIsMime64", kFormatDefault, "Man", "TWFu"},
-        TEncodeCase{"UUZeroByte", kFormatUU, std::string(1, '\0'), "!````"},
-        TEncodeCase{"UUMan", kFormatUU, "Man", "#36%N"},
-        TEncodeCase{"UUSixteenBytes", kFormatUU, Range(16), "0``$\"`P0%!@<(\"0H+#`T.#P``"},
-        // 46 bytes: a full line of 45 ("M") and a line of one.
-        TEncodeCase{"UUTwoLines", kFormatUU, Range(46),
-                    "M``$\"`P0%!@<(\"0H+#`T.#Q`1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL!+0``"},
-        TEncodeCase{"XXMan", kFormatXX, "Man", "1HK3i"},
-        TEncodeCase{"XXTwoLines", kFormatXX, Range(46),
-                    "h++20+kE3-UQ60Ec91+oC1l+F2VAI3FML4-YO4lkR5VwU6G6X70Ia7mUd8Wgg-9E++"},
-        TEncodeCase{"CopyId", kFormatCopy, std::string("a\0b", 3), std::string("a\0b", 3)},
-        TEncodeCase{"IdZero", 0, "abc", ""},
-        TEncodeCase{"EmptyData", kFormatHex, "", ""},
-        TEncodeCase{"EmptyDataUnknownId", 12345, "", ""}),
+    ::testing::Values(TEncodeCase{"HexUpper", kFormatHex, "\xCB\xF4\x39\x26", "CBF43926"},
+                      TEncodeCase{"HexNibbles", kFormatHex, std::string("\x1F\xA0\x00\xFF", 4), "1FA000FF"},
+                      TEncodeCase{"HexLower", kFormatHexLower, "\x1F\xA0", "1fa0"},
+                      TEncodeCase{"Mime64Man", kFormatMime64, "Man", "TWFu"},
+                      TEncodeCase{"Mime64OnePad", kFormatMime64, "Ma", "TWE="},
+                      TEncodeCase{"Mime64TwoPads", kFormatMime64, "M", "TQ=="},
+                      TEncodeCase{"Mime64HighBits", kFormatMime64, "\xFB\xFF\xBF", "+/+/"},
+                      TEncodeCase{"DefaultIsMime64", kFormatDefault, "Man", "TWFu"},
+                      TEncodeCase{"UUZeroByte", kFormatUU, std::string(1, '\0'), "!````"},
+                      TEncodeCase{"UUMan", kFormatUU, "Man", "#36%N"},
+                      TEncodeCase{"UUSixteenBytes", kFormatUU, Range(16), "0``$\"`P0%!@<(\"0H+#`T.#P``"},
+                      // 46 bytes: a full line of 45 ("M") and a line of one.
+                      TEncodeCase{"UUTwoLines", kFormatUU, Range(46),
+                                  "M``$\"`P0%!@<(\"0H+#`T.#Q`1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL!+0``"},
+                      TEncodeCase{"XXMan", kFormatXX, "Man", "1HK3i"},
+                      TEncodeCase{"XXTwoLines", kFormatXX, Range(46),
+                                  "h++20+kE3-UQ60Ec91+oC1l+F2VAI3FML4-YO4lkR5VwU6G6X70Ia7mUd8Wgg-9E++"},
+                      TEncodeCase{"CopyId", kFormatCopy, std::string("a\0b", 3), std::string("a\0b", 3)},
+                      TEncodeCase{"IdZero", 0, "abc", ""}, TEncodeCase{"EmptyData", kFormatHex, "", ""},
+                      TEncodeCase{"EmptyDataUnknownId", 12345, "", ""}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(EncodeBytesTest, NegativeLengthEndsAtTheFirstZeroByte) {
@@ -95,7 +93,7 @@ TEST(EncodeBytesTest, UULineStructure) {
 }
 
 class TReversedHex : public TStringFormat_HEX {
-public:
+ public:
   explicit TReversedHex(int id) : FId(id) {}
   std::string StrTo(const std::uint8_t* data, std::size_t length) const override {
     std::string text = TStringFormat_HEX::StrTo(data, length);
@@ -103,7 +101,7 @@ public:
   }
   int Format() const override { return FId; }
 
-private:
+ private:
   int FId;
 };
 

@@ -12,7 +12,7 @@ namespace {
 const std::map<std::string, std::string> kCentralEurope = {{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"}};
 
 class FeedsCliTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FServer.Route("/hello", TTestReply::Ok("hello"));
     FServer.Route("/nolength", TTestReply::NoLength("streamed"));
@@ -28,8 +28,8 @@ protected:
     FServer.Route("/free/v1/weather.ashx?key=k&q=New+York&format=csv&num_of_days=5",
                   TTestReply::Ok("1:15 PM,18,113," + FServer.Url("/img/wsymbol_0001_sunny.png") +
                                  ",Sunny,9,15,250,NNE,0.0,55,10,1016,0\n"
-                                 "2013-03-20,20,68,10,50,8,13,200,SSW,119," + FServer.Url("/img/wsymbol_0003_white_cloud.png") +
-                                 ",Cloudy,0.4\n"));
+                                 "2013-03-20,20,68,10,50,8,13,200,SSW,119," +
+                                 FServer.Url("/img/wsymbol_0003_white_cloud.png") + ",Cloudy,0.4\n"));
     FServer.Route("/img/wsymbol_0001_sunny.png", TTestReply::Ok(FSun, "image/png"));
     FServer.Route("/img/wsymbol_0003_white_cloud.png", TTestReply::Ok(FCloud, "image/png"));
     FServer.Route("/free/v1/weather.ashx?key=k&q=Nowhere&format=csv&num_of_days=5",
@@ -84,10 +84,16 @@ TEST_F(FeedsCliTest, Commands) {
        {"Condition: Clear/Sunny\n", "Temperature: 18 C\n", "Wind: 15 km/h NNE\n", "2013-03-20  20/10 C", "Cloudy"},
        ""},
       {"WeatherError", {"weather", "get", "Nowhere", "--host=http://@", "--key=k"}, 1, {}, "No matching location"},
-      {"UpdateAvailable", {"update-check", "@/webupdate.html", "--current", "1.9.0.0"}, 0,
-       {"update available: 1.10.0.0\n"}, ""},
-      {"NoUpdate", {"update-check", "http://@/webupdate.html", "--current", "1.10"}, 0,
-       {"no update (published 1.10.0.0)\n"}, ""},
+      {"UpdateAvailable",
+       {"update-check", "@/webupdate.html", "--current", "1.9.0.0"},
+       0,
+       {"update available: 1.10.0.0\n"},
+       ""},
+      {"NoUpdate",
+       {"update-check", "http://@/webupdate.html", "--current", "1.10"},
+       0,
+       {"no update (published 1.10.0.0)\n"},
+       ""},
       {"UpdateDownloadError", {"update-check", "http://@/missing.html", "--current", "1.0"}, 1, {}, "download error"},
       {"FetchNoUrl", {"fetch"}, 2, {}, "usage"},
       {"RssUnknownOption", {"rss", "--xml", "http://@/feed.xml"}, 2, {}, "unknown option"},
@@ -110,8 +116,8 @@ TEST_F(FeedsCliTest, Commands) {
 
 TEST_F(FeedsCliTest, WeatherIconsGoToTheGivenFolder) {
   TTempDir dir;
-  const TProcessResult r = RunCli({"weather", "get", "New York", "--host", FServer.Url(""), "--key", "k",
-                                   "--icons", dir.Path().string()});
+  const TProcessResult r =
+      RunCli({"weather", "get", "New York", "--host", FServer.Url(""), "--key", "k", "--icons", dir.Path().string()});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(TTempDir::Read(dir.Path() / "wsymbol_0001_sunny.png"), FSun);
   EXPECT_EQ(TTempDir::Read(dir.Path() / "wsymbol_0003_white_cloud.png"), FCloud);

@@ -12,10 +12,8 @@ namespace {
 
 // Table rows print as their names in test listings.
 template <typename T>
-  requires requires(const T& row) { row.Name; }
-void PrintTo(const T& row, std::ostream* os) {
-  *os << row.Name;
-}
+requires requires(const T& row) { row.Name; }
+void PrintTo(const T& row, std::ostream* os) { *os << row.Name; }
 
 using test::TTestHttpServer;
 using test::TTestReply;
@@ -54,34 +52,34 @@ TEST_P(SplitAddressTest, Split) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SplitAddressTest,
-    ::testing::Values(
-        TSplitCase{"Plain", "http://example.com/a/b?c=d", 0, true, false, "example.com", 80, "/a/b?c=d"},
-        TSplitCase{"SecureDefaultPort", "https://example.com/x", 0, true, true, "example.com", 443, "/x"},
-        TSplitCase{"CapitalScheme", "HTTPS://Example.com/x", 0, true, true, "Example.com", 443, "/x"},
-        TSplitCase{"MixedCaseScheme", "HtTp://h/x", 0, true, false, "h", 80, "/x"},
-        TSplitCase{"NoScheme", "example.com/feed.xml", 0, true, false, "example.com", 80, "/feed.xml"},
-        TSplitCase{"NoSlashAfterHost", "http://example.com", 0, true, false, "example.com", 80, "/"},
-        TSplitCase{"QueryRightAfterHost", "http://example.com?q=1", 0, true, false, "example.com", 80, "/?q=1"},
-        TSplitCase{"PortInAddress", "http://h:8080/x", 0, true, false, "h", 8080, "/x"},
-        TSplitCase{"PortArgumentWins", "http://h:8080/x", 81, true, false, "h", 81, "/x"},
-        TSplitCase{"SecureExplicitPort", "https://h/x", 8443, true, true, "h", 8443, "/x"},
-        TSplitCase{"Ipv6Literal", "http://[::1]:8080/x", 0, true, false, "::1", 8080, "/x"},
-        TSplitCase{"ObjectUnchanged", "http://h/a b/../c%20", 0, true, false, "h", 80, "/a b/../c%20"},
-        TSplitCase{"FtpRefused", "ftp://h/x", 0, false, false, "", 0, ""},
-        TSplitCase{"FileRefused", "file:///etc/passwd", 0, false, false, "", 0, ""},
-        TSplitCase{"EmptyHost", "http:///x", 0, false, false, "", 0, ""},
-        TSplitCase{"NothingAtAll", "", 0, false, false, "", 0, ""},
-        TSplitCase{"PortZero", "http://h:0/", 0, false, false, "", 0, ""},
-        TSplitCase{"PortTooLarge", "http://h:99999/", 0, false, false, "", 0, ""},
-        TSplitCase{"PortNotNumber", "http://h:ab/", 0, false, false, "", 0, ""},
-        TSplitCase{"UserInHost", "http://user@h/", 0, false, false, "", 0, ""},
-        TSplitCase{"SpaceInHost", "http://a b/", 0, false, false, "", 0, ""}),
+    ::testing::Values(TSplitCase{"Plain", "http://example.com/a/b?c=d", 0, true, false, "example.com", 80, "/a/b?c=d"},
+                      TSplitCase{"SecureDefaultPort", "https://example.com/x", 0, true, true, "example.com", 443, "/x"},
+                      TSplitCase{"CapitalScheme", "HTTPS://Example.com/x", 0, true, true, "Example.com", 443, "/x"},
+                      TSplitCase{"MixedCaseScheme", "HtTp://h/x", 0, true, false, "h", 80, "/x"},
+                      TSplitCase{"NoScheme", "example.com/feed.xml", 0, true, false, "example.com", 80, "/feed.xml"},
+                      TSplitCase{"NoSlashAfterHost", "http://example.com", 0, true, false, "example.com", 80, "/"},
+                      TSplitCase{"QueryRightAfterHost", "http://example.com?q=1", 0, true, false, "example.com", 80,
+                                 "/?q=1"},
+                      TSplitCase{"PortInAddress", "http://h:8080/x", 0, true, false, "h", 8080, "/x"},
+                      TSplitCase{"PortArgumentWins", "http://h:8080/x", 81, true, false, "h", 81, "/x"},
+                      TSplitCase{"SecureExplicitPort", "https://h/x", 8443, true, true, "h", 8443, "/x"},
+                      TSplitCase{"Ipv6Literal", "http://[::1]:8080/x", 0, true, false, "::1", 8080, "/x"},
+                      TSplitCase{"ObjectUnchanged", "http://h/a b/../c%20", 0, true, false, "h", 80, "/a b/../c%20"},
+                      TSplitCase{"FtpRefused", "ftp://h/x", 0, false, false, "", 0, ""},
+                      TSplitCase{"FileRefused", "file:///etc/passwd", 0, false, false, "", 0, ""},
+                      TSplitCase{"EmptyHost", "http:///x", 0, false, false, "", 0, ""},
+                      TSplitCase{"NothingAtAll", "", 0, false, false, "", 0, ""},
+                      TSplitCase{"PortZero", "http://h:0/", 0, false, false, "", 0, ""},
+                      TSplitCase{"PortTooLarge", "http://h:99999/", 0, false, false, "", 0, ""},
+                      TSplitCase{"PortNotNumber", "http://h:ab/", 0, false, false, "", 0, ""},
+                      TSplitCase{"UserInHost", "http://user@h/", 0, false, false, "", 0, ""},
+                      TSplitCase{"SpaceInHost", "http://a b/", 0, false, false, "", 0, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- fetching from the loopback server ----
 
 class HttpFetchTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FServer.Route("/hello", TTestReply::Ok("hello"));
     FServer.Route("/nolength", TTestReply::NoLength("streamed until close"));
@@ -125,20 +123,20 @@ TEST_P(HttpFetchTableTest, GetAndExact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, HttpFetchTableTest,
-    ::testing::Values(
-        TFetchCase{"BodyWithLength", "/hello", true, "hello", true, "hello"},
-        TFetchCase{"BodyWithoutLength", "/nolength", true, "streamed until close", false, ""},
-        TFetchCase{"NotFoundPageIsABody", "/missing", true, "<html><body>gone</body></html>", true,
-                   "<html><body>gone</body></html>"},
-        TFetchCase{"UnknownPathGivesServer404", "/nowhere", true, "<html><body><h1>Not Found</h1></body></html>",
-                   true, "<html><body><h1>Not Found</h1></body></html>"},
-        TFetchCase{"EmptyBody", "/empty", false, "", false, ""},
-        TFetchCase{"CutShortOfLength", "/short", true, "only this", false, "only this"},
-        TFetchCase{"RelativeRedirect", "/moved", true, "hello", true, "hello"},
-        TFetchCase{"AbsoluteRedirect", "/moved301", true, "hello", true, "hello"},
-        TFetchCase{"FiveRedirects", "/chain2", true, "hello", true, "hello"},
-        TFetchCase{"SixRedirectsRefused", "/chain1", false, "", false, ""},
-        TFetchCase{"RedirectToFtpRefused", "/toftp", false, "", false, ""}),
+    ::testing::Values(TFetchCase{"BodyWithLength", "/hello", true, "hello", true, "hello"},
+                      TFetchCase{"BodyWithoutLength", "/nolength", true, "streamed until close", false, ""},
+                      TFetchCase{"NotFoundPageIsABody", "/missing", true, "<html><body>gone</body></html>", true,
+                                 "<html><body>gone</body></html>"},
+                      TFetchCase{"UnknownPathGivesServer404", "/nowhere", true,
+                                 "<html><body><h1>Not Found</h1></body></html>", true,
+                                 "<html><body><h1>Not Found</h1></body></html>"},
+                      TFetchCase{"EmptyBody", "/empty", false, "", false, ""},
+                      TFetchCase{"CutShortOfLength", "/short", true, "only this", false, "only this"},
+                      TFetchCase{"RelativeRedirect", "/moved", true, "hello", true, "hello"},
+                      TFetchCase{"AbsoluteRedirect", "/moved301", true, "hello", true, "hello"},
+                      TFetchCase{"FiveRedirects", "/chain2", true, "hello", true, "hello"},
+                      TFetchCase{"SixRedirectsRefused", "/chain1", false, "", false, ""},
+                      TFetchCase{"RedirectToFtpRefused", "/toftp", false, "", false, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(HttpFetchTest, AddressForms) {
@@ -175,8 +173,8 @@ TEST_F(HttpFetchTest, RequestIsAPlainHttp10Get) {
 
 TEST_F(HttpFetchTest, FailuresEmptyTheStream) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
-  for (const std::string& address : {refused, std::string("ftp://127.0.0.1/x"), std::string("http://"),
-                                     FServer.Url("/a\r\nX: y")}) {
+  for (const std::string& address :
+       {refused, std::string("ftp://127.0.0.1/x"), std::string("http://"), FServer.Url("/a\r\nX: y")}) {
     std::string stream = "old";
     EXPECT_FALSE(HttpGet(address, {}, {}, stream, 0)) << address;
     EXPECT_TRUE(stream.empty()) << address;
@@ -311,8 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameCase{"Dot", "http://h/images/.", nullptr},
                       TNameCase{"DotDot", "http://h/images/..", nullptr},
                       TNameCase{"Backslash", "http://h/images/..\\..\\evil.png", nullptr},
-                      TNameCase{"ControlCharacter", "http://h/a\nb.png", nullptr},
-                      TNameCase{"Empty", "", nullptr}),
+                      TNameCase{"ControlCharacter", "http://h/a\nb.png", nullptr}, TNameCase{"Empty", "", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WriteFileWholeTest, ReplacesWholeOrLeavesNothing) {
@@ -344,8 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDecodeCase{"Utf8Mark", "\xEF\xBB\xBFM\xC3\xBCnchen", "M\xC3\xBCnchen"},
                       TDecodeCase{"Utf16Le", std::string("\xFF\xFEM\0\xFC\0", 6), "M\xC3\xBC"},
                       TDecodeCase{"Utf16Be", std::string("\xFE\xFF\0M\0\xFC", 6), "M\xC3\xBC"},
-                      TDecodeCase{"Utf16SurrogatePair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6),
-                                  "\xF0\x9F\x98\x80"},
+                      TDecodeCase{"Utf16SurrogatePair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},
                       TDecodeCase{"LoneSurrogate", std::string("\xFF\xFE\x3D\xD8", 4), "\xEF\xBF\xBD"},
                       TDecodeCase{"OddByte", std::string("\xFF\xFEM\0x", 5), "M\xEF\xBF\xBD"},
                       TDecodeCase{"Empty", "", ""}),

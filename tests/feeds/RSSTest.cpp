@@ -12,10 +12,8 @@ namespace {
 
 // Table rows print as their names in test listings.
 template <typename T>
-  requires requires(const T& row) { row.Name; }
-void PrintTo(const T& row, std::ostream* os) {
-  *os << row.Name;
-}
+requires requires(const T& row) { row.Name; }
+void PrintTo(const T& row, std::ostream* os) { *os << row.Name; }
 
 // ---- parsing feeds ----
 
@@ -87,17 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><channel><title>t</title>"
                   "</channel></rdf:RDF>",
                   false},
-        TFeedCase{"NotXml", "This is not a feed", false},
-        TFeedCase{"EmptyDocument", "", false},
+        TFeedCase{"NotXml", "This is not a feed", false}, TFeedCase{"EmptyDocument", "", false},
         TFeedCase{"HtmlErrorPage", "<html><body><h1>404 Not Found</h1></body></html>", false},
-        TFeedCase{"BrokenXml", Feed("", "").substr(0, 120), false},
-        TFeedCase{"NoVersion", Feed("", "", "rss"), false},
+        TFeedCase{"BrokenXml", Feed("", "").substr(0, 120), false}, TFeedCase{"NoVersion", Feed("", "", "rss"), false},
         TFeedCase{"NoChannel", "<rss version=\"2.0\"><title>x</title></rss>", false},
         TFeedCase{"ChannelWithoutTitle",
                   "<rss version=\"2.0\"><channel><link>l</link><description>d</description></channel></rss>", false},
         TFeedCase{"ChannelWithoutLink",
-                  "<rss version=\"2.0\"><channel><title>t</title><description>d</description></channel></rss>",
-                  false},
+                  "<rss version=\"2.0\"><channel><title>t</title><description>d</description></channel></rss>", false},
         TFeedCase{"ChannelWithoutDescription",
                   "<rss version=\"2.0\"><channel><title>t</title><link>l</link></channel></rss>", false},
         TFeedCase{"ItemWithoutTitle", Feed("", Item("<link>l</link><description>d</description>")), false},
@@ -107,10 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Feed("", Item(kTitleLink + "<description>short</description>"
                                              "<content:encoded><![CDATA[<p>long</p>]]></content:encoded>")),
                   true, 1, "<p>long</p>"},
-        TFeedCase{"ContentEncodedAlone", Feed("", Item(kTitleLink + "<content:encoded>full</content:encoded>")),
-                  true, 1, "full"},
-        TFeedCase{"DescriptionOnly", Feed("", Item(kTitleLink + "<description>short</description>")), true, 1,
-                  "short"},
+        TFeedCase{"ContentEncodedAlone", Feed("", Item(kTitleLink + "<content:encoded>full</content:encoded>")), true,
+                  1, "full"},
+        TFeedCase{"DescriptionOnly", Feed("", Item(kTitleLink + "<description>short</description>")), true, 1, "short"},
         TFeedCase{"DcCreatorWhenNoAuthor",
                   Feed("", Item(kTitleLink + "<description>d</description><dc:creator>Jane</dc:creator>")), true, 1,
                   std::nullopt, "Jane"},
@@ -118,22 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
                   Feed("", Item(kTitleLink + "<description>d</description><dc:creator>Jane</dc:creator>"
                                              "<author>joe@example.com</author>")),
                   true, 1, std::nullopt, "joe@example.com"},
-        TFeedCase{"NoAuthorAtAll", Feed("", Item(kTitleLink + "<description>d</description>")), true, 1,
-                  std::nullopt, ""},
+        TFeedCase{"NoAuthorAtAll", Feed("", Item(kTitleLink + "<description>d</description>")), true, 1, std::nullopt,
+                  ""},
         TFeedCase{"FirstCategory",
                   Feed("", Item(kTitleLink + "<description>d</description><category>One</category>"
                                              "<category>Two</category>")),
                   true, 1, std::nullopt, std::nullopt, "One"},
         TFeedCase{"NamesIgnoreCase",
-                  Feed("", "<ITEM><Title>First</Title><LINK>l</LINK><Description>d</Description></ITEM>"), true, 1,
-                  "d", std::nullopt, std::nullopt, "First"},
+                  Feed("", "<ITEM><Title>First</Title><LINK>l</LINK><Description>d</Description></ITEM>"), true, 1, "d",
+                  std::nullopt, std::nullopt, "First"},
         TFeedCase{"EntitiesAndCdataDecoded",
                   Feed("", Item("<title>Tom &amp; Jerry &#x263A;</title><link>l</link>"
                                 "<description><![CDATA[a <b>b</b>]]></description>")),
                   true, 1, "a <b>b</b>", std::nullopt, std::nullopt, "Tom & Jerry \xE2\x98\xBA"},
         TFeedCase{"OtherChildrenIgnored",
-                  Feed("<ttl>60</ttl><foo>bar</foo>", Item(kTitleLink + "<description>d</description>") +
-                                                          "<notitem/>" + Item(kTitleLink + "<description>e</description>")),
+                  Feed("<ttl>60</ttl><foo>bar</foo>", Item(kTitleLink + "<description>d</description>") + "<notitem/>" +
+                                                          Item(kTitleLink + "<description>e</description>")),
                   true, 2},
         TFeedCase{"ItemOutsideChannelIgnored",
                   "<rss version=\"2.0\"><channel><title>News</title><link>http://example.com/</link>"
@@ -146,8 +140,9 @@ TEST(ParseRSSFeedFieldsTest, ChannelAndItemFields) {
   const std::string xml = Feed(
       "<language>en-us</language><pubDate>Tue, 10 Jun 2003 04:00:00 GMT</pubDate>"
       "<image><url>http://example.com/logo.png</url><title>Logo</title></image>",
-      Item("<guid>id-1</guid>" + kTitleLink + "<description>d</description><pubDate>Wed, 11 Jun 2003 04:00:00 GMT"
-                                              "</pubDate>") +
+      Item("<guid>id-1</guid>" + kTitleLink +
+           "<description>d</description><pubDate>Wed, 11 Jun 2003 04:00:00 GMT"
+           "</pubDate>") +
           Item("<title>Second</title><link>l2</link><description>e</description><pubDate>sometime</pubDate>"));
   TRSSData data;
   ASSERT_TRUE(ParseRSSFeed(xml, data));
@@ -165,8 +160,9 @@ TEST(ParseRSSFeedFieldsTest, ChannelAndItemFields) {
 }
 
 TEST(ParseRSSFeedFieldsTest, Latin1DocumentBecomesUtf8) {
-  const std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss version=\"2.0\"><channel>"
-                          "<title>M\xFCnchen</title><link>l</link><description>d</description></channel></rss>";
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss version=\"2.0\"><channel>"
+      "<title>M\xFCnchen</title><link>l</link><description>d</description></channel></rss>";
   TRSSData data;
   ASSERT_TRUE(ParseRSSFeed(xml, data));
   EXPECT_EQ(data.Title, "M\xC3\xBCnchen");
@@ -189,7 +185,7 @@ TEST(ParseRSSFeedFieldsTest, ClearAndAdd) {
 // Central European rules, written out so that no time-zone database is needed. A winter and a
 // summer date in the same table show that each date gets the rules of its own season.
 class RFC822Test : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const char* old = std::getenv("TZ");
     FOldTz = old ? std::optional<std::string>(old) : std::nullopt;
@@ -205,7 +201,7 @@ protected:
     tzset();
   }
 
-private:
+ private:
   std::optional<std::string> FOldTz;
 };
 
@@ -232,7 +228,7 @@ TEST_F(RFC822Test, Conversions) {
       {"Tue, 10 Jun 2003 04:00 EST", "2003-06-10 06:00:00"},  // no seconds: the zone is read past the end
       {"Tue, 10 Jun 2003 04:00:07", "2003-06-10 06:00:07"},
       {"Thu,  5 Jun 2003 04:00:00 GMT", "2003-06-05 06:00:00"},
-      {"Fri, 10 Jan 03 04:00:00 GMT", "0003-01-10 05:00:00"},  // no century added
+      {"Fri, 10 Jan 03 04:00:00 GMT", "0003-01-10 05:00:00"},    // no century added
       {"Sun, 30 Mar 2003 00:30:00 GMT", "2003-03-30 01:30:00"},  // before the spring change
       {"Sun, 30 Mar 2003 01:30:00 GMT", "2003-03-30 03:30:00"},  // after it
       {"10 Jun 2003 04:00:00 GMT", nullptr},
@@ -292,10 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                       THtmlCase{"OtherEntitiesKept", "&quot;x&quot; &#169;", "&quot;x&quot; &#169;"},
                       THtmlCase{"Trimmed", " \t\r\n <p> x </p>\r\n", "x"},
                       THtmlCase{"UnclosedLessThanKept", "a < b", "a < b"},
-                      THtmlCase{"UnclosedAfterTag", "<i>x</i> < y", "x < y"},
-                      THtmlCase{"NestedOpen", "<<a>b>", "b>"},
-                      THtmlCase{"OnlyTags", "<p></p>", ""},
-                      THtmlCase{"Empty", "", ""},
+                      THtmlCase{"UnclosedAfterTag", "<i>x</i> < y", "x < y"}, THtmlCase{"NestedOpen", "<<a>b>", "b>"},
+                      THtmlCase{"OnlyTags", "<p></p>", ""}, THtmlCase{"Empty", "", ""},
                       THtmlCase{"Utf8Kept", "<p>M\xC3\xBCnchen</p>", "M\xC3\xBCnchen"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -313,8 +307,8 @@ TEST(LoadRSSFeedTest, FromLoopbackServer) {
     const char* Target;
     bool Ok;
   };
-  const TLoadCase cases[] = {{"/feed.xml", true},  {"/moved", true},    {"/feed-404.xml", true},
-                             {"/page.html", false}, {"/missing", false}};
+  const TLoadCase cases[] = {
+      {"/feed.xml", true}, {"/moved", true}, {"/feed-404.xml", true}, {"/page.html", false}, {"/missing", false}};
   for (const TLoadCase& c : cases) {
     TRSSData data;
     EXPECT_EQ(LoadRSSFeed(server.Url(c.Target), data), c.Ok) << c.Target;
@@ -343,8 +337,8 @@ TEST(LoadRSSFeedTest, HostileShapes) {
   for (int i = 0; i < 100000; ++i) nestedElements += "</table>";
   const std::string small = Feed("", Item(whole));
   // A whole, valid feed one byte over the cap: any part of it would parse.
-  const std::string overCap = Feed("<!--" + std::string(kRSSFeedMaxBytes + 1 - small.size() - 7, ' ') + "-->",
-                                   Item(whole));
+  const std::string overCap =
+      Feed("<!--" + std::string(kRSSFeedMaxBytes + 1 - small.size() - 7, ' ') + "-->", Item(whole));
   ASSERT_EQ(overCap.size(), kRSSFeedMaxBytes + 1);
   struct THostileCase {
     const char* Name;

@@ -40,8 +40,10 @@ TEST_P(UpdateScheduleTest, FollowsTheSteps) {
   TUpdateSchedule schedule(c.Nuc, TMs(0));
   for (std::size_t i = 0; i < c.Steps.size(); ++i) {
     const TStep& step = c.Steps[i];
-    if (step.Kind == TStep::stTry) EXPECT_EQ(schedule.StartIfDue(step.At), step.Expected) << "step " << i;
-    else schedule.Finished(step.Outcome, step.At);
+    if (step.Kind == TStep::stTry)
+      EXPECT_EQ(schedule.StartIfDue(step.At), step.Expected) << "step " << i;
+    else
+      schedule.Finished(step.Outcome, step.At);
   }
   EXPECT_EQ(schedule.NextCheck(), c.NextAtEnd);
 }
@@ -52,40 +54,45 @@ constexpr auto kOffer = TUpdateOutcome::uoUpdateAvailable;
 
 INSTANTIATE_TEST_SUITE_P(
     Schedule, UpdateScheduleTest,
-    ::testing::Values(
-        TScheduleCase{"FirstCheckAfterFifteenMinutesNotAtStart",
-                      false,
-                      {{TMs(0), TStep::stTry, kNone, false}, {k15Min - 1ms, TStep::stTry, kNone, false},
-                       {k15Min, TStep::stTry, kNone, true}},
-                      std::nullopt},
-        TScheduleCase{"NothingFoundMeansFiveHoursFromTheEndOfTheCheck",
-                      false,
-                      {{k15Min, TStep::stTry, kNone, true}, {k15Min + 3s, TStep::stFinish, kNone, false},
-                       {k15Min + 3s + k5h - 1ms, TStep::stTry, kNone, false},
-                       {k15Min + 3s + k5h, TStep::stTry, kNone, true}},
-                      std::nullopt},
-        TScheduleCase{"ADownloadErrorAlsoRetriesInFiveHours",
-                      false,
-                      {{k15Min, TStep::stTry, kNone, true}, {k15Min, TStep::stFinish, kError, false}},
-                      k15Min + k5h},
-        TScheduleCase{"AndEveryFiveHoursAfterThat",
-                      false,
-                      {{k15Min, TStep::stTry, kNone, true}, {k15Min, TStep::stFinish, kError, false},
-                       {k15Min + k5h, TStep::stTry, kNone, true}, {k15Min + k5h, TStep::stFinish, kNone, false}},
-                      k15Min + 2 * k5h},
-        TScheduleCase{"NeverTwoAtOnce",
-                      false,
-                      {{k15Min, TStep::stTry, kNone, true}, {k15Min + k5h * 3, TStep::stTry, kNone, false}},
-                      std::nullopt},
-        TScheduleCase{"AnOfferEndsTheChecksForThisRun",
-                      false,
-                      {{k15Min, TStep::stTry, kNone, true}, {k15Min, TStep::stFinish, kOffer, false},
-                       {k15Min + k5h * 10, TStep::stTry, kNone, false}},
-                      std::nullopt},
-        TScheduleCase{"NucNeverChecks",
-                      true,
-                      {{k15Min, TStep::stTry, kNone, false}, {k5h * 100, TStep::stTry, kNone, false}},
-                      std::nullopt}),
+    ::testing::Values(TScheduleCase{"FirstCheckAfterFifteenMinutesNotAtStart",
+                                    false,
+                                    {{TMs(0), TStep::stTry, kNone, false},
+                                     {k15Min - 1ms, TStep::stTry, kNone, false},
+                                     {k15Min, TStep::stTry, kNone, true}},
+                                    std::nullopt},
+                      TScheduleCase{"NothingFoundMeansFiveHoursFromTheEndOfTheCheck",
+                                    false,
+                                    {{k15Min, TStep::stTry, kNone, true},
+                                     {k15Min + 3s, TStep::stFinish, kNone, false},
+                                     {k15Min + 3s + k5h - 1ms, TStep::stTry, kNone, false},
+                                     {k15Min + 3s + k5h, TStep::stTry, kNone, true}},
+                                    std::nullopt},
+                      TScheduleCase{"ADownloadErrorAlsoRetriesInFiveHours",
+                                    false,
+                                    {{k15Min, TStep::stTry, kNone, true}, {k15Min, TStep::stFinish, kError, false}},
+                                    k15Min + k5h},
+                      TScheduleCase{"AndEveryFiveHoursAfterThat",
+                                    false,
+                                    {{k15Min, TStep::stTry, kNone, true},
+                                     {k15Min, TStep::stFinish, kError, false},
+                                     {k15Min + k5h, TStep::stTry, kNone, true},
+                                     {k15Min + k5h, TStep::stFinish, kNone, false}},
+                                    k15Min + 2 * k5h},
+                      TScheduleCase{
+                          "NeverTwoAtOnce",
+                          false,
+                          {{k15Min, TStep::stTry, kNone, true}, {k15Min + k5h * 3, TStep::stTry, kNone, false}},
+                          std::nullopt},
+                      TScheduleCase{"AnOfferEndsTheChecksForThisRun",
+                                    false,
+                                    {{k15Min, TStep::stTry, kNone, true},
+                                     {k15Min, TStep::stFinish, kOffer, false},
+                                     {k15Min + k5h * 10, TStep::stTry, kNone, false}},
+                                    std::nullopt},
+                      TScheduleCase{"NucNeverChecks",
+                                    true,
+                                    {{k15Min, TStep::stTry, kNone, false}, {k5h * 100, TStep::stTry, kNone, false}},
+                                    std::nullopt}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -24,10 +24,9 @@ struct TTimeCase {
 };
 
 TEST(WeatherFieldsTest, ObservationTime) {
-  const TTimeCase cases[] = {{"1:15 PM", 13, 15},   {"01:15 PM", 13, 15}, {"12:05 PM", 12, 5},
-                             {"12:05 AM", 0, 5},    {"11:59 pm", 23, 59}, {"07:30 AM", 7, 30},
-                             {"13:10", 13, 10},     {"ab:cd PM", -1, 0},  {"", -1, 0},
-                             {"25:00 AM", -1, 0},   {"10:61 AM", -1, 0},  {"<b>x</b>", -1, 0}};
+  const TTimeCase cases[] = {{"1:15 PM", 13, 15},  {"01:15 PM", 13, 15}, {"12:05 PM", 12, 5}, {"12:05 AM", 0, 5},
+                             {"11:59 pm", 23, 59}, {"07:30 AM", 7, 30},  {"13:10", 13, 10},   {"ab:cd PM", -1, 0},
+                             {"", -1, 0},          {"25:00 AM", -1, 0},  {"10:61 AM", -1, 0}, {"<b>x</b>", -1, 0}};
   for (const TTimeCase& c : cases) {
     TDateTime t = -1;
     const bool ok = ParseObservationTime(c.Text, t);
@@ -43,9 +42,8 @@ TEST(WeatherFieldsTest, ForecastDate) {
     const char* Text;
     bool Ok;
   };
-  const TDateCase cases[] = {{"2013-03-20", true},  {"2012-02-29", true},  {"2013-02-29", false},
-                             {"2013-13-01", false}, {"20130320", false},   {"", false},
-                             {"<error>", false},    {"2013-3-20", false}};
+  const TDateCase cases[] = {{"2013-03-20", true}, {"2012-02-29", true}, {"2013-02-29", false}, {"2013-13-01", false},
+                             {"20130320", false},  {"", false},          {"<error>", false},    {"2013-3-20", false}};
   for (const TDateCase& c : cases) {
     TDateTime d = 0;
     EXPECT_EQ(ParseForecastDate(c.Text, d), c.Ok) << c.Text;
@@ -60,7 +58,7 @@ TEST(WeatherFieldsTest, ForecastDate) {
 const char* const kTarget = "/free/v1/weather.ashx?key=k123&q=London&format=csv&num_of_days=5";
 
 class GetWeatherTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FService.Host = FServer.Url("");
     FServer.Route("/img/wsymbol_0001_sunny.png", TTestReply::Ok(FSunny, "image/png"));
@@ -239,7 +237,7 @@ struct TBadAnswerCase {
   std::string Body;
   const char* LastError;
   const char* Temperature;  // what was filled before the failure
-  int DatesFilled;  // the failing day keeps its texts too
+  int DatesFilled;          // the failing day keeps its texts too
 };
 
 TEST_F(GetWeatherTest, AnswersThatAreNotData) {
@@ -327,8 +325,8 @@ TEST_F(SearchLocationsTest, Answers) {
        true, 2, ""},
       {"CommentsOnly", "#Search results\n#AreaName\tCountry\n", true, 0, ""},
       {"ErrorDocument",
-       "<?xml version=\"1.0\"?><data><error><msg>Unable to find any matching location</msg></error></data>", false,
-       0, "Unable to find any matching location"},
+       "<?xml version=\"1.0\"?><data><error><msg>Unable to find any matching location</msg></error></data>", false, 0,
+       "Unable to find any matching location"},
       {"Empty", "", false, 0, ""},
   };
   for (const TSearchCase& c : cases) {

@@ -8,10 +8,8 @@ namespace {
 
 // Table rows print as their names in test listings.
 template <typename T>
-  requires requires(const T& row) { row.Name; }
-void PrintTo(const T& row, std::ostream* os) {
-  *os << row.Name;
-}
+requires requires(const T& row) { row.Name; }
+void PrintTo(const T& row, std::ostream* os) { *os << row.Name; }
 
 using test::TTestReply;
 
@@ -58,11 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         TPageCase{"UnclosedQuoteIgnored", "<META NAME=\"Zentrix\xE7\x89\x88\xE6\x9C\xAC\" CONTENT=\"2.0>\n", "", "",
                   ""},
         TPageCase{"NoContentIgnored", "<META NAME=\"Zentrix\xE7\x89\x88\xE6\x9C\xAC\">\n", "", "", ""},
-        TPageCase{"CrLfLines", "<META NAME=\"Zentrix\xE5\x90\x8D\xE7\xA7\xB0\" CONTENT=\"Z\">\r\n" + Meta(kVersionTag, "3"),
-                  "Z", "3", ""},
+        TPageCase{"CrLfLines",
+                  "<META NAME=\"Zentrix\xE5\x90\x8D\xE7\xA7\xB0\" CONTENT=\"Z\">\r\n" + Meta(kVersionTag, "3"), "Z",
+                  "3", ""},
         TPageCase{"Utf8Mark", "\xEF\xBB\xBF" + Meta(kVersionTag, "4"), "", "4", ""},
-        TPageCase{"ShortLine", "META NAME", "", "", ""},
-        TPageCase{"Empty", "", "", "", ""}),
+        TPageCase{"ShortLine", "META NAME", "", "", ""}, TPageCase{"Empty", "", "", "", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- versions ----
@@ -75,10 +73,18 @@ struct TVersionCase {
 
 TEST(IsNewerVersionTest, NumbersNotText) {
   const TVersionCase cases[] = {
-      {"1.8.0.0", "1.8.0.0", false}, {"1.10.0.0", "1.9.0.0", true}, {"1.9.0.0", "1.10.0.0", false},
-      {"1.8", "1.8.0.0", false},     {"1.8.0.0", "1.8", false},      {"1.8.0.1", "1.8", true},
-      {"2", "1.99.99", true},        {"1.x", "1.0", false},          {"1.x", "1.1", false},
-      {"1..2", "1.0.1", true},       {"", "0", false},               {"99999999999999999999", "1", false},
+      {"1.8.0.0", "1.8.0.0", false},
+      {"1.10.0.0", "1.9.0.0", true},
+      {"1.9.0.0", "1.10.0.0", false},
+      {"1.8", "1.8.0.0", false},
+      {"1.8.0.0", "1.8", false},
+      {"1.8.0.1", "1.8", true},
+      {"2", "1.99.99", true},
+      {"1.x", "1.0", false},
+      {"1.x", "1.1", false},
+      {"1..2", "1.0.1", true},
+      {"", "0", false},
+      {"99999999999999999999", "1", false},
   };
   for (const TVersionCase& c : cases) {
     EXPECT_EQ(IsNewerVersion(c.Published, c.Current), c.Newer) << c.Published << " vs " << c.Current;
@@ -96,7 +102,7 @@ struct TCheckCase {
 };
 
 class CheckForUpdateTest : public ::testing::TestWithParam<TCheckCase> {
-protected:
+ protected:
   void SetUp() override {
     const std::string both = Meta(kProductNameTag, "Zentrix");
     FServer.Route("/same.html", TTestReply::Ok(Page(both + Meta(kVersionTag, "1.8.0.0"))));
@@ -105,8 +111,8 @@ protected:
     FServer.Route("/noname.html", TTestReply::Ok(Page(Meta(kVersionTag, "9.0"))));
     FServer.Route("/noversion.html", TTestReply::Ok(Page(both)));
     FServer.Route("/empty.html", TTestReply::Ok(""));
-    FServer.Route("/first.html",
-                  TTestReply::Ok(Page(both + Meta(kVersionTag, "1.0") + Meta(kRedirectionTag, FServer.Url("/newer.html")))));
+    FServer.Route("/first.html", TTestReply::Ok(Page(both + Meta(kVersionTag, "1.0") +
+                                                     Meta(kRedirectionTag, FServer.Url("/newer.html")))));
     // A redirection without a scheme gets "http://".
     FServer.Route("/bare.html", TTestReply::Ok(Page(Meta(kRedirectionTag, FServer.HostPort() + "/newer.html"))));
     FServer.Route("/tobroken.html", TTestReply::Ok(Page(Meta(kRedirectionTag, "http://127.0.0.1:1/x"))));
@@ -114,7 +120,8 @@ protected:
     // /hop1 -> ... -> /hop5 -> /newer.html: five redirections; /hop0 adds a sixth.
     for (int i = 0; i <= 5; ++i) {
       const std::string next = i == 5 ? "/newer.html" : "/hop" + std::to_string(i + 1) + ".html";
-      FServer.Route("/hop" + std::to_string(i) + ".html", TTestReply::Ok(Page(Meta(kRedirectionTag, FServer.Url(next)))));
+      FServer.Route("/hop" + std::to_string(i) + ".html",
+                    TTestReply::Ok(Page(Meta(kRedirectionTag, FServer.Url(next)))));
     }
     FServer.Route("/http-moved", TTestReply::Redirect("/newer.html"));
   }

@@ -1,8 +1,7 @@
 // The update check that trusts only verified connections: plain http is never fetched, a
 // chain of pages is followed over TLS with a certificate the test makes.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,10 +25,9 @@ using TMs = std::chrono::milliseconds;
 
 TEST(UpdateCheckVerified, APlainHttpPageIsNeverFetched) {
   test::TTestHttpServer server;
-  server.Route("/webupdate.html",
-               test::TTestReply::Ok("<META NAME=\"Zentrix名称\" CONTENT=\"Zentrix\">\n"
-                                    "<META NAME=\"Zentrix版本\" CONTENT=\"9.0.0.0\">\n",
-                                    "text/html"));
+  server.Route("/webupdate.html", test::TTestReply::Ok("<META NAME=\"Zentrix名称\" CONTENT=\"Zentrix\">\n"
+                                                       "<META NAME=\"Zentrix版本\" CONTENT=\"9.0.0.0\">\n",
+                                                       "text/html"));
   // The same page offers 9.0 when fetched the ordinary way...
   EXPECT_EQ(CheckForUpdate(server.Url("/webupdate.html"), "1.0.0.0").Outcome, TUpdateOutcome::uoUpdateAvailable);
   const int before = server.RequestCount("/webupdate.html");
@@ -42,7 +40,7 @@ TEST(UpdateCheckVerified, APlainHttpPageIsNeverFetched) {
 // Product pages over TLS: "openssl s_server -WWW" serves the files of its folder with a
 // certificate made for 127.0.0.1.
 class TTlsPages {
-public:
+ public:
   TTlsPages() {
     const std::string dir = FDir.Path().string();
     FCertificate = dir + "/server.pem";
@@ -86,9 +84,7 @@ public:
   }
   bool Started() const { return FPort != 0; }
   void Put(const std::string& name, const std::string& text) { std::ofstream(FDir.Path() / name) << text; }
-  std::string Url(const std::string& name) const {
-    return "https://127.0.0.1:" + std::to_string(FPort) + "/" + name;
-  }
+  std::string Url(const std::string& name) const { return "https://127.0.0.1:" + std::to_string(FPort) + "/" + name; }
   THttpOptions Trusting() const {
     THttpOptions options;
     options.CaFile = FCertificate;
@@ -96,7 +92,7 @@ public:
     return options;
   }
 
-private:
+ private:
   test::TTempDir FDir;
   std::string FCertificate;
   pid_t FPid = -1;

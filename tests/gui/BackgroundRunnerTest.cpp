@@ -37,7 +37,9 @@ struct TGate {
 class BackgroundTaskTest : public ::testing::Test {
  protected:
   // Work still held by a test must not outlive it.
-  void TearDown() override { ProcessUntil([this] { return FWorkers == 0; }); }
+  void TearDown() override {
+    ProcessUntil([this] { return FWorkers == 0; });
+  }
 
   // Work that waits for gate, then answers value.
   auto HeldWork(const std::shared_ptr<TGate>& gate, int value) {

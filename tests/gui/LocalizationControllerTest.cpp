@@ -39,7 +39,7 @@ struct TWindow {
 };
 
 class LocalizationControllerTest : public ::testing::Test {
-protected:
+ protected:
   LocalizationControllerTest() {
     FDir.Write("Zentrix.cs.lng",
                "Twnd_zentrix_Main.Caption=Lišta\n"

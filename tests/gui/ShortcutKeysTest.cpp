@@ -31,9 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TQtKeyCase{"CtrlAltL", Qt::CTRL | Qt::ALT | Qt::Key_L, 49228, "Ctrl+Alt+L"},
                       TQtKeyCase{"ShiftF5", Qt::SHIFT | Qt::Key_F5, 0x2074, "Shift+F5"},
                       TQtKeyCase{"Digit", Qt::CTRL | Qt::Key_7, 0x4037, "Ctrl+7"},
-                      TQtKeyCase{"KeypadDigitIsNotTheDigit", QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_7), 0x4067,
+                      TQtKeyCase{"KeypadDigitIsNotTheDigit",
+                                 QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_7), 0x4067,
                                  "Ctrl+Num 7"},
-                      TQtKeyCase{"KeypadMinusIsNotMinus", QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Minus), 0x806D,
+                      TQtKeyCase{"KeypadMinusIsNotMinus",
+                                 QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Minus), 0x806D,
                                  "Alt+Num -"},
                       TQtKeyCase{"Minus", Qt::ALT | Qt::Key_Minus, 0x80BD, "Alt+-"},
                       TQtKeyCase{"Delete", Qt::CTRL | Qt::ALT | Qt::Key_Delete, 0xC02E, "Ctrl+Alt+Del"}),
@@ -44,8 +46,9 @@ TEST(ShortcutQtKeys, KeysWithoutACode) {
     const char* Name;
     QKeyCombination Combination;
   };
-  for (const TCase& c : {TCase{"MetaHasNoBit", Qt::META | Qt::Key_L}, TCase{"ModifierAlone", Qt::CTRL | Qt::Key_Control},
-                         TCase{"UnknownKey", QKeyCombination(Qt::Key_unknown)}})
+  for (const TCase& c :
+       {TCase{"MetaHasNoBit", Qt::META | Qt::Key_L}, TCase{"ModifierAlone", Qt::CTRL | Qt::Key_Control},
+        TCase{"UnknownKey", QKeyCombination(Qt::Key_unknown)}})
     EXPECT_EQ(ShortcutFromQt(c.Combination), 0) << c.Name;
   EXPECT_TRUE(ShortcutToKeySequence(0).isEmpty());
   EXPECT_TRUE(ShortcutText(0).isEmpty());

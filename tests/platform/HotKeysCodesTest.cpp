@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -35,25 +34,25 @@ TEST_P(ShortcutCodeTable, CodeKeySymAndTextAgree) {
 }
 
 // The ten defaults of the bar's actions and keys of every kind of the table.
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ShortcutCodeTable,
-    ::testing::Values(TCodeCase{"CtrlAltL", 49228, XK_l, kControl | kMod1, "Ctrl+Alt+L"},
-                      TCodeCase{"CtrlAltO", 0xC04F, XK_o, kControl | kMod1, "Ctrl+Alt+O"},
-                      TCodeCase{"CtrlAltK", 0xC04B, XK_k, kControl | kMod1, "Ctrl+Alt+K"},
-                      TCodeCase{"CtrlAltR", 0xC052, XK_r, kControl | kMod1, "Ctrl+Alt+R"},
-                      TCodeCase{"CtrlAltG", 0xC047, XK_g, kControl | kMod1, "Ctrl+Alt+G"},
-                      TCodeCase{"CtrlAltA", 0xC041, XK_a, kControl | kMod1, "Ctrl+Alt+A"},
-                      TCodeCase{"CtrlAltN", 0xC04E, XK_n, kControl | kMod1, "Ctrl+Alt+N"},
-                      TCodeCase{"CtrlAltW", 0xC057, XK_w, kControl | kMod1, "Ctrl+Alt+W"},
-                      TCodeCase{"CtrlAltF", 0xC046, XK_f, kControl | kMod1, "Ctrl+Alt+F"},
-                      TCodeCase{"CtrlAltS", 0xC053, XK_s, kControl | kMod1, "Ctrl+Alt+S"},
-                      TCodeCase{"AllModifiersInMenuOrder", 0xE031, XK_1, kShift | kControl | kMod1, "Shift+Ctrl+Alt+1"},
-                      TCodeCase{"PlainFunctionKey", 0x0070, XK_F1, 0, "F1"},
-                      TCodeCase{"ShiftF24", 0x2087, XK_F24, kShift, "Shift+F24"},
-                      TCodeCase{"KeypadPlusHoldsAPlus", 0x406B, XK_KP_Add, kControl, "Ctrl+Num +"},
-                      TCodeCase{"PageDown", 0x8022, XK_Next, kMod1, "Alt+PgDn"},
-                      TCodeCase{"Punctuation", 0x40BC, XK_comma, kControl, "Ctrl+,"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Codes, ShortcutCodeTable,
+                         ::testing::Values(TCodeCase{"CtrlAltL", 49228, XK_l, kControl | kMod1, "Ctrl+Alt+L"},
+                                           TCodeCase{"CtrlAltO", 0xC04F, XK_o, kControl | kMod1, "Ctrl+Alt+O"},
+                                           TCodeCase{"CtrlAltK", 0xC04B, XK_k, kControl | kMod1, "Ctrl+Alt+K"},
+                                           TCodeCase{"CtrlAltR", 0xC052, XK_r, kControl | kMod1, "Ctrl+Alt+R"},
+                                           TCodeCase{"CtrlAltG", 0xC047, XK_g, kControl | kMod1, "Ctrl+Alt+G"},
+                                           TCodeCase{"CtrlAltA", 0xC041, XK_a, kControl | kMod1, "Ctrl+Alt+A"},
+                                           TCodeCase{"CtrlAltN", 0xC04E, XK_n, kControl | kMod1, "Ctrl+Alt+N"},
+                                           TCodeCase{"CtrlAltW", 0xC057, XK_w, kControl | kMod1, "Ctrl+Alt+W"},
+                                           TCodeCase{"CtrlAltF", 0xC046, XK_f, kControl | kMod1, "Ctrl+Alt+F"},
+                                           TCodeCase{"CtrlAltS", 0xC053, XK_s, kControl | kMod1, "Ctrl+Alt+S"},
+                                           TCodeCase{"AllModifiersInMenuOrder", 0xE031, XK_1, kShift | kControl | kMod1,
+                                                     "Shift+Ctrl+Alt+1"},
+                                           TCodeCase{"PlainFunctionKey", 0x0070, XK_F1, 0, "F1"},
+                                           TCodeCase{"ShiftF24", 0x2087, XK_F24, kShift, "Shift+F24"},
+                                           TCodeCase{"KeypadPlusHoldsAPlus", 0x406B, XK_KP_Add, kControl, "Ctrl+Num +"},
+                                           TCodeCase{"PageDown", 0x8022, XK_Next, kMod1, "Alt+PgDn"},
+                                           TCodeCase{"Punctuation", 0x40BC, XK_comma, kControl, "Ctrl+,"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct TNoCodeCase {
   const char* Name;
@@ -101,12 +100,12 @@ TEST_P(ShortcutFromX11Event, GivesTheCode) {
   EXPECT_EQ(ShortcutFromX11(GetParam().KeySym, GetParam().Modifiers), GetParam().Code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ShortcutFromX11Event,
-    ::testing::Values(TFromX11Case{"UpperCaseLetterIsTheSameKey", XK_L, kShift | kControl, 0x604C},
-                      TFromX11Case{"NumLockAndCapsLockIgnored", XK_k, kControl | kMod1 | 0x10 | 0x02, 0xC04B},
-                      TFromX11Case{"UnknownKeySym", XK_Shift_L, kControl, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Codes, ShortcutFromX11Event,
+                         ::testing::Values(TFromX11Case{"UpperCaseLetterIsTheSameKey", XK_L, kShift | kControl, 0x604C},
+                                           TFromX11Case{"NumLockAndCapsLockIgnored", XK_k,
+                                                        kControl | kMod1 | 0x10 | 0x02, 0xC04B},
+                                           TFromX11Case{"UnknownKeySym", XK_Shift_L, kControl, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct TTextCase {
   const char* Name;

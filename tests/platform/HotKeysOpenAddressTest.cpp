@@ -30,26 +30,27 @@ TEST_P(OpenableAddress, OnlyWebMailAndFileAddresses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, OpenableAddress,
-    ::testing::Values(TAddressCase{"Https", "https://zentrix.invalid/", true},
-                      TAddressCase{"HttpUpperCase", "HTTP://zentrix.invalid/", true},
-                      TAddressCase{"Mailto", "mailto:someone@zentrix.invalid", true},
-                      TAddressCase{"File", "file:///tmp/x.html", true}, TAddressCase{"Empty", "", false},
-                      TAddressCase{"SchemeOnly", "https://", false},
-                      TAddressCase{"OptionLike", "--help", false},
-                      TAddressCase{"OtherScheme", "javascript:alert(1)", false},
-                      TAddressCase{"PlainPath", "/etc/passwd", false},
-                      TAddressCase{"ControlCharacter", "https://a/\nb", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Addresses, OpenableAddress,
+                         ::testing::Values(TAddressCase{"Https", "https://zentrix.invalid/", true},
+                                           TAddressCase{"HttpUpperCase", "HTTP://zentrix.invalid/", true},
+                                           TAddressCase{"Mailto", "mailto:someone@zentrix.invalid", true},
+                                           TAddressCase{"File", "file:///tmp/x.html", true},
+                                           TAddressCase{"Empty", "", false},
+                                           TAddressCase{"SchemeOnly", "https://", false},
+                                           TAddressCase{"OptionLike", "--help", false},
+                                           TAddressCase{"OtherScheme", "javascript:alert(1)", false},
+                                           TAddressCase{"PlainPath", "/etc/passwd", false},
+                                           TAddressCase{"ControlCharacter", "https://a/\nb", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A stand-in xdg-open first on PATH records the arguments it was given.
 class OpenAddressHandler : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const std::filesystem::path script = FDir.Path() / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (FDir.Path() / "args.tmp").string()
-                          << "\"\nmv \"" << (FDir.Path() / "args.tmp").string() << "\" \"" << Record().string() << "\"\n";
+                          << "\"\nmv \"" << (FDir.Path() / "args.tmp").string() << "\" \"" << Record().string()
+                          << "\"\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     FOldPath = path ? path : "";

@@ -1,6 +1,5 @@
 // Hot keys against a private Xvfb with openbox; keys are typed with xdotool (XTEST).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -12,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/XvfbSession.h"
 #include "platform/linux/X11HotKeys.h"
 #include "support/RunProcess.h"
+#include "support/XvfbSession.h"
 
 namespace zentrix {
 namespace {
@@ -39,7 +38,7 @@ constexpr std::uint16_t kCtrlAltK = 0xC04B;
 constexpr std::uint16_t kCtrlAltL = 0xC04C;
 
 class X11HotKeysTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     if (!TXvfbSession::XvfbInstalled()) return;
     FSession = new TXvfbSession;
@@ -107,7 +106,7 @@ std::string X11HotKeysTest::FStartError;
 
 // Another X client that holds a grab of its own.
 class TOtherClient {
-public:
+ public:
   explicit TOtherClient(const std::string& display) : FConnection(xcb_connect(display.c_str(), nullptr)) {
     FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
   }
@@ -115,7 +114,7 @@ public:
   xcb_connection_t* Connection() const { return FConnection; }
   xcb_window_t Root() const { return FRoot; }
 
-private:
+ private:
   xcb_connection_t* FConnection;
   xcb_window_t FRoot = 0;
 };

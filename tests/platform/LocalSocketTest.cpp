@@ -44,7 +44,7 @@ bool ConnectionWaits(const TLocalListener& listener, int timeoutMs) {
 }
 
 class LocalSocketTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     // The other user must reach the folder and the socket: only the peer check keeps it out.
@@ -96,7 +96,7 @@ TEST_F(LocalSocketTest, ArgumentsAreNotHandedToAnotherUsersListener) {
 
 // Sets TMPDIR and clears XDG_RUNTIME_DIR for one test.
 class RuntimeFolderTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
       const char* old = std::getenv(name);
@@ -107,8 +107,10 @@ protected:
   }
   void TearDown() override {
     for (const auto& [name, value] : FSaved) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   fs::path Usual() const { return FTemp.Path() / ("zentrix-runtime-" + std::to_string(getuid())); }

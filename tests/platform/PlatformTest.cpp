@@ -18,21 +18,25 @@ namespace fs = std::filesystem;
 
 // Sets environment variables for one test and puts the old values back.
 class TEnvironment {
-public:
+ public:
   void Set(const char* name, std::optional<std::string> value) {
     const char* old = std::getenv(name);
     FSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   }
   ~TEnvironment() {
     for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
     }
   }
 
-private:
+ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
@@ -85,7 +89,7 @@ TEST(EnvironmentTest, ProgramPathIsThisTest) {
 }
 
 class AutostartTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { FEnv.Set("XDG_CONFIG_HOME", (FDir.Path() / "config").string()); }
   test::TTempDir FDir;
   TEnvironment FEnv;

@@ -9,7 +9,7 @@ namespace zentrix {
 namespace {
 
 class BarSettingsTest : public ::testing::Test {
-protected:
+ protected:
   std::filesystem::path File() const { return FDir.Path() / "Zentrix.ini"; }
   test::TTempDir FDir;
 };
@@ -148,8 +148,8 @@ TEST_P(PlacementTest, KeysLandInTheWindowSectionAndComeBack) {
   }
   const std::string section = PlacementSection(GetParam().StoragePath);
   EXPECT_NE(test::TTempDir::Read(file).find("[" + section +
-                                           "]\nFormVersion=0\nShowCmd=3\nFlags=2\nPixelsPerInch=120\n"
-                                           "MinMaxPos=-32000,-32000,-8,-8\nNormPos=100,50,740,530\n"),
+                                            "]\nFormVersion=0\nShowCmd=3\nFlags=2\nPixelsPerInch=120\n"
+                                            "MinMaxPos=-32000,-32000,-8,-8\nNormPos=100,50,740,530\n"),
             std::string::npos);
   TSettingsStore store(file);
   EXPECT_EQ(RestorePlacement(store, GetParam().StoragePath), p);
@@ -157,7 +157,8 @@ TEST_P(PlacementTest, KeysLandInTheWindowSectionAndComeBack) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, PlacementTest,
                          ::testing::Values(TPlacementCase{"Bar", kBarSection},
-                                           TPlacementCase{"CalculatorWithBackslash", ToolOf(TToolKind::tkCalculator).StoragePath},
+                                           TPlacementCase{"CalculatorWithBackslash",
+                                                          ToolOf(TToolKind::tkCalculator).StoragePath},
                                            TPlacementCase{"Calendar", ToolOf(TToolKind::tkCalendar).StoragePath},
                                            TPlacementCase{"Notepad", ToolOf(TToolKind::tkNotepad).StoragePath},
                                            TPlacementCase{"Weather", ToolOf(TToolKind::tkWeather).StoragePath}),
@@ -172,7 +173,7 @@ TEST(PlacementRestoreTest, MissingOldOrBrokenPlacements) {
             "[Weather]\nNormPos=1,2,x,4\n"
             "[ASCII表]\nNormPos= 1, 2, 3, 4\n");
   TSettingsStore store(dir.Path() / "Zentrix.ini");
-  EXPECT_EQ(RestorePlacement(store, "日历"), std::nullopt);   // a version below 0 is ignored
+  EXPECT_EQ(RestorePlacement(store, "日历"), std::nullopt);    // a version below 0 is ignored
   EXPECT_EQ(RestorePlacement(store, "记事本"), std::nullopt);  // no position stored
   EXPECT_EQ(RestorePlacement(store, "编码工具"), std::nullopt);
   EXPECT_THROW(RestorePlacement(store, "RSS\\"), ESettingsError);

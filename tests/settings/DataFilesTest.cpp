@@ -97,7 +97,7 @@ TEST(ShippedDayNamesTest, EveryFileHasALabelledLineForEveryDay) {
 }
 
 class IconPackTest : public ::testing::Test {
-protected:
+ protected:
   fs::path Pack() const { return FProgram.Path() / "Zentrix.iml"; }
   test::TTempDir FProgram, FData;
 };
@@ -196,10 +196,11 @@ TEST_F(IconPackTest, MissingOrDamagedPackChangesNothing) {
 
 TEST(SwitchTest, NucWithSlashOrHyphenInAnyCase) {
   const std::pair<std::vector<std::string>, bool> cases[] = {
-      {{"-nuc"}, true},       {{"/NUC"}, true},  {{"other", "-Nuc"}, true}, {{"NUC"}, false},
-      {{"--nuc"}, false},     {{"-nucx"}, false}, {{}, false},               {{"/nu"}, false},
+      {{"-nuc"}, true},   {{"/NUC"}, true}, {{"other", "-Nuc"}, true}, {{"NUC"}, false}, {{"--nuc"}, false},
+      {{"-nucx"}, false}, {{}, false},      {{"/nu"}, false},
   };
-  for (const auto& [args, expected] : cases) EXPECT_EQ(HasSwitch(args, "NUC"), expected) << ::testing::PrintToString(args);
+  for (const auto& [args, expected] : cases)
+    EXPECT_EQ(HasSwitch(args, "NUC"), expected) << ::testing::PrintToString(args);
 }
 
 }  // namespace

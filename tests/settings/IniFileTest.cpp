@@ -24,14 +24,10 @@ TEST(IniFileTest, ReadsWhatAPersonWrites) {
     std::optional<std::string> Expected;
   };
   const TCase cases[] = {
-      {"主要", "WL", "Prague,CZ"},
-      {"主要", "wl", "Prague,CZ"},  // ASCII case does not matter
-      {"主要", "EN", " Birthday "},  // quotes keep outer blanks
-      {"主要", "RSS", "http://a/b?c=d"},
-      {"计算器", "NormPos", "1,2,3,4"},
-      {"计算器", "stray line", std::nullopt},
-      {"主要", "Missing", std::nullopt},
-      {"一般", "WL", std::nullopt},
+      {"主要", "WL", "Prague,CZ"},       {"主要", "wl", "Prague,CZ"},  // ASCII case does not matter
+      {"主要", "EN", " Birthday "},                                    // quotes keep outer blanks
+      {"主要", "RSS", "http://a/b?c=d"}, {"计算器", "NormPos", "1,2,3,4"}, {"计算器", "stray line", std::nullopt},
+      {"主要", "Missing", std::nullopt}, {"一般", "WL", std::nullopt},
   };
   for (const TCase& c : cases) EXPECT_EQ(ini.Read(c.Section, c.Key), c.Expected) << c.Section << "\\" << c.Key;
   EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"主要", "计算器", "主要"}));
@@ -46,12 +42,9 @@ TEST(IniFileTest, WritesKeepOtherLinesAndReadBack) {
     std::string Value;
   };
   const TCase cases[] = {
-      {"Replace", "主要", "BL", "错误的"},
-      {"AppendToSection", "主要", "WL", "Brno,CZ"},
-      {"NewSection", "记事本", "ShowCmd", "1"},
-      {"OuterBlanks", "主要", "EN", "  padded  "},
-      {"OuterQuotes", "主要", "EN2", "\"quoted\""},
-      {"Empty", "主要", "EN3", ""},
+      {"Replace", "主要", "BL", "错误的"},          {"AppendToSection", "主要", "WL", "Brno,CZ"},
+      {"NewSection", "记事本", "ShowCmd", "1"},     {"OuterBlanks", "主要", "EN", "  padded  "},
+      {"OuterQuotes", "主要", "EN2", "\"quoted\""}, {"Empty", "主要", "EN3", ""},
       {"EqualsSign", "主要", "EN4", "a=b"},
   };
   for (const TCase& c : cases) {
@@ -71,14 +64,10 @@ TEST(IniFileTest, RefusesWhatCannotBeReadBack) {
     std::string Section, Key, Value;
   };
   const TCase cases[] = {
-      {"LineBreakInValue", "s", "k", "a\nb"},
-      {"CarriageReturnInValue", "s", "k", "a\rb"},
-      {"EqualsInKey", "s", "a=b", "v"},
-      {"EmptyKey", "s", "", "v"},
-      {"BlankAroundKey", "s", " k", "v"},
-      {"CommentKey", "s", ";k", "v"},
-      {"HeaderLikeKey", "s", "[k", "v]"},
-      {"BracketInSection", "a]b", "k", "v"},
+      {"LineBreakInValue", "s", "k", "a\nb"},   {"CarriageReturnInValue", "s", "k", "a\rb"},
+      {"EqualsInKey", "s", "a=b", "v"},         {"EmptyKey", "s", "", "v"},
+      {"BlankAroundKey", "s", " k", "v"},       {"CommentKey", "s", ";k", "v"},
+      {"HeaderLikeKey", "s", "[k", "v]"},       {"BracketInSection", "a]b", "k", "v"},
       {"LineBreakInSection", "a\nb", "k", "v"},
   };
   for (const TCase& c : cases) EXPECT_FALSE(ini.Write(c.Section, c.Key, c.Value)) << c.Name;

@@ -9,12 +9,14 @@ namespace {
 
 // The commands on a private home: XDG folders in a temporary folder.
 class SettingsCliTest : public ::testing::Test {
-protected:
+ protected:
   TProcessResult Cli(const std::vector<std::string>& args, const std::string& lang = "C") const {
     return RunCli(args, {},
                   {{"XDG_DATA_HOME", (FHome.Path() / "data").string()},
                    {"XDG_CONFIG_HOME", (FHome.Path() / "config").string()},
-                   {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", lang}});
+                   {"LC_ALL", ""},
+                   {"LC_MESSAGES", ""},
+                   {"LANG", lang}});
   }
   std::filesystem::path DataFolder() const { return FHome.Path() / "data" / "Valtri" / "Zentrix"; }
 
@@ -112,8 +114,8 @@ TEST_F(SettingsCliTest, DayNameFromTheDataFolderOrTheShippedFile) {
   EXPECT_EQ(Cli({"dayname", "2013-01-01"}, "cs_CZ.UTF-8").Out, "Mine\n");
   EXPECT_EQ(Cli({"dayname", "2013-01-02"}, "cs_CZ.UTF-8").Out, "Den 2\n");
 
-  for (const auto& args : {std::vector<std::string>{"dayname"}, {"dayname", "tomorrow"},
-                           {"dayname", "2013-01-01", "--lang", "../x"}})
+  for (const auto& args :
+       {std::vector<std::string>{"dayname"}, {"dayname", "tomorrow"}, {"dayname", "2013-01-01", "--lang", "../x"}})
     EXPECT_EQ(Cli(args).ExitCode, 2) << ::testing::PrintToString(args);
 }
 

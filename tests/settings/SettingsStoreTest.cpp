@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+ protected:
   std::filesystem::path File() const { return FDir.Path() / "Zentrix.ini"; }
   std::string OnDisk() const { return test::TTempDir::Read(File()); }
   // A new store on the same file, as at the next start.
@@ -26,11 +26,8 @@ protected:
 
 TEST(StoragePathTest, SectionIsBeforeTheLastBackslash) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"主要\\WRI", "主要", "WRI"},
-      {"WRI", "一般", "WRI"},
-      {"a\\b\\c", "a\\b", "c"},
-      {"计算器\\", "计算器", ""},
-      {"\\k", "", "k"},
+      {"主要\\WRI", "主要", "WRI"}, {"WRI", "一般", "WRI"}, {"a\\b\\c", "a\\b", "c"},
+      {"计算器\\", "计算器", ""},   {"\\k", "", "k"},
   };
   for (const auto& [path, section, key] : cases) {
     const TStoragePath where = SplitStoragePath(path);
@@ -73,12 +70,11 @@ TEST_F(SettingsStoreTest, EveryKindRoundTripsThroughTheFile) {
 }
 
 TEST_F(SettingsStoreTest, BooleansReadInEveryWrittenForm) {
-  FDir.Write("Zentrix.ini",
-             "[主要]\nA=Y\nB=N\nC=y\nD=n\nE=真的\nF=错误的\nG=是的\nH=不\nI=1\nJ=0\nK=-3\nL=$0\n");
+  FDir.Write("Zentrix.ini", "[主要]\nA=Y\nB=N\nC=y\nD=n\nE=真的\nF=错误的\nG=是的\nH=不\nI=1\nJ=0\nK=-3\nL=$0\n");
   TSettingsStore store = Reopen();
-  const std::pair<const char*, bool> cases[] = {{"A", true},  {"B", false}, {"C", true},  {"D", false},
-                                                {"E", true},  {"F", false}, {"G", true},  {"H", false},
-                                                {"I", true},  {"J", false}, {"K", true},  {"L", false}};
+  const std::pair<const char*, bool> cases[] = {{"A", true}, {"B", false}, {"C", true}, {"D", false},
+                                                {"E", true}, {"F", false}, {"G", true}, {"H", false},
+                                                {"I", true}, {"J", false}, {"K", true}, {"L", false}};
   for (const auto& [key, expected] : cases) {
     EXPECT_EQ(store.ReadBoolean(std::string("主要\\") + key, !expected), expected) << key;
   }
@@ -93,7 +89,7 @@ TEST_F(SettingsStoreTest, ValuesThatCannotBeReadRaise) {
     const char* Path;
     char Kind;  // i integer, b Boolean, r real
   };
-  const TCase bad[] = {{"主要\\WRI", 'i'}, {"主要\\Big", 'i'}, {"主要\\Empty", 'i'}, {"主要\\BL", 'b'},
+  const TCase bad[] = {{"主要\\WRI", 'i'},   {"主要\\Big", 'i'}, {"主要\\Empty", 'i'}, {"主要\\BL", 'b'},
                        {"主要\\Empty", 'b'}, {"主要\\EDT", 'r'}, {"主要\\Short", 'r'}, {"主要\\WRI", 'r'}};
   for (const TCase& c : bad) {
     try {

@@ -20,15 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 
 class StartupTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     if (old) FOldConfig = old;
     setenv("XDG_CONFIG_HOME", (FHome.Path() / "config").c_str(), 1);
   }
   void TearDown() override {
-    if (FOldConfig) setenv("XDG_CONFIG_HOME", FOldConfig->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (FOldConfig)
+      setenv("XDG_CONFIG_HOME", FOldConfig->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
   }
   // A program folder as the build leaves it: shipped day names and an icon pack.
   void ShipFiles() {

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
-
 #include <cstdlib>
 
 #include "gui/PresetAnswers.h"

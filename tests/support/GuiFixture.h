@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -26,7 +25,7 @@ namespace zentrix::test {
 // the test goes on instead of hanging), and preset answers for message boxes and file dialogs.
 // Run on the offscreen platform (tests/support/GuiMain.cpp sets it).
 class TGuiTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 
@@ -44,7 +43,7 @@ protected:
   std::filesystem::path DataFolder() const { return Home() / "data"; }
   std::filesystem::path ConfigFolder() const { return Home() / "config"; }
 
-private:
+ private:
   void Watch();
 
   std::unique_ptr<TTempDir> FHome;

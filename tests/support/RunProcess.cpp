@@ -19,9 +19,8 @@ void Check(bool ok, const char* what) {
 
 }  // namespace
 
-TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& input, const std::map<std::string, std::string>& env,
-                          int timeoutSeconds) {
+TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                          const std::map<std::string, std::string>& env, int timeoutSeconds) {
   int inPipe[2], outPipe[2], errPipe[2];
   Check(pipe2(inPipe, O_CLOEXEC) == 0 && pipe2(outPipe, O_CLOEXEC) == 0 && pipe2(errPipe, O_CLOEXEC) == 0, "pipe");
   const pid_t pid = fork();
@@ -58,7 +57,8 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
     if (outOpen) fds[n++] = {outPipe[0], POLLIN, 0};
     if (errOpen) fds[n++] = {errPipe[0], POLLIN, 0};
     if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       break;

@@ -8,7 +8,7 @@ namespace zentrix::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TTempDir {
-public:
+ public:
   TTempDir();
   ~TTempDir();
   TTempDir(const TTempDir&) = delete;
@@ -19,7 +19,7 @@ public:
   std::filesystem::path Write(const std::string& relative, const std::string& content) const;
   static std::string Read(const std::filesystem::path& file);
 
-private:
+ private:
   std::filesystem::path FPath;
 };
 

@@ -263,8 +263,8 @@ TTestTlsServer::TTestTlsServer(TCertificate certificate, const std::string& work
     made = RunProcess(kOpenSsl, req);
     if (made.ExitCode == 0) {
       made = RunProcess(kOpenSsl, {"ca", "-config", workDir + "/ca.cnf", "-selfsign", "-keyfile", key, "-in",
-                                    workDir + "/server.csr", "-out", FCertificate, "-startdate", "20000101000000Z",
-                                    "-enddate", "20010101000000Z", "-extensions", "ext", "-batch", "-notext"});
+                                   workDir + "/server.csr", "-out", FCertificate, "-startdate", "20000101000000Z",
+                                   "-enddate", "20010101000000Z", "-extensions", "ext", "-batch", "-notext"});
     }
   } else {
     const bool good = certificate == tcGood;
@@ -288,8 +288,8 @@ TTestTlsServer::TTestTlsServer(TCertificate certificate, const std::string& work
     dup2(null, 0);
     dup2(log, 1);
     dup2(log, 2);
-    execl(kOpenSsl, "openssl", "s_server", "-4", "-accept", "0", "-cert", FCertificate.c_str(), "-key",
-           key.c_str(), "-www", static_cast<char*>(nullptr));
+    execl(kOpenSsl, "openssl", "s_server", "-4", "-accept", "0", "-cert", FCertificate.c_str(), "-key", key.c_str(),
+          "-www", static_cast<char*>(nullptr));
     _exit(127);
   }
   if (pid < 0) return;

@@ -44,7 +44,7 @@ struct TTestReply {
 // plain sockets, one request per connection. Unknown paths get a 404. Every wait is bounded and
 // the destructor closes everything, so a test cannot hang on it.
 class TTestHttpServer {
-public:
+ public:
   TTestHttpServer();
   ~TTestHttpServer();
   TTestHttpServer(const TTestHttpServer&) = delete;
@@ -67,7 +67,7 @@ public:
   std::vector<TRequest> Requests() const;
   int RequestCount(const std::string& target) const;
 
-private:
+ private:
   void Serve();
   void Handle(int client);
 
@@ -84,7 +84,7 @@ private:
 // `openssl s_server -www` on 127.0.0.1 with a certificate made for the test: it answers every
 // request with a small HTML status page. Stopped by the destructor.
 class TTestTlsServer {
-public:
+ public:
   enum TCertificate {
     tcGood,       // for IP 127.0.0.1, valid now
     tcWrongName,  // for DNS wrong.example only
@@ -102,7 +102,7 @@ public:
   const std::string& CertificateFile() const { return FCertificate; }
   const std::string& Log() const { return FLog; }
 
-private:
+ private:
   int FPid = -1;
   int FOut = -1;
   std::uint16_t FPort = 0;

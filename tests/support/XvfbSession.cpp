@@ -6,7 +6,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -93,8 +92,8 @@ bool ManagesAWindow(xcb_connection_t* c, std::chrono::steady_clock::time_point d
       wm = -1;  // reaped: nothing left to stop
       break;
     }
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
     if (reply && reply->type == XCB_ATOM_WINDOW) {
       const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
       const int n = xcb_get_property_value_length(reply) / 4;

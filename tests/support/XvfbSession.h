@@ -9,7 +9,7 @@ namespace zentrix::test {
 // A private X server (Xvfb on a display it picks itself) with openbox managing it, for tests of
 // real desktop behaviour. Both are stopped when the session ends.
 class TXvfbSession {
-public:
+ public:
   TXvfbSession() = default;
   ~TXvfbSession();
   TXvfbSession(const TXvfbSession&) = delete;
@@ -25,7 +25,7 @@ public:
   const std::string& Display() const { return FDisplay; }
   const std::string& Error() const { return FError; }
 
-private:
+ private:
   pid_t FXvfb = -1;
   pid_t FOpenbox = -1;
   std::string FDisplay;

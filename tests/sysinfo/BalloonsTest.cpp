@@ -28,15 +28,21 @@ TEST_P(PowerBalloonTest, Text) {
 INSTANTIATE_TEST_SUITE_P(
     States, PowerBalloonTest,
     ::testing::Values(
-        TPowerBalloonCase{"DesktopWithoutBattery", {1, 128, 255, 0, kPowerUnknownTime, kPowerUnknownTime},
+        TPowerBalloonCase{"DesktopWithoutBattery",
+                          {1, 128, 255, 0, kPowerUnknownTime, kPowerUnknownTime},
                           "Power Supply: AC\r\n\r\nStatus: No Battery"},
-        TPowerBalloonCase{"OnBattery", {0, 0, 57, 0, 8100, kPowerUnknownTime},
-                          "\r\nPower Supply: Battery\r\n\r\nStatus: Discharging (57%)\r\nRemaining Time: 00.00.00 02:15:00"},
-        TPowerBalloonCase{"ChargingHigh", {1, 9, 80, 0, kPowerUnknownTime, kPowerUnknownTime},
+        TPowerBalloonCase{
+            "OnBattery",
+            {0, 0, 57, 0, 8100, kPowerUnknownTime},
+            "\r\nPower Supply: Battery\r\n\r\nStatus: Discharging (57%)\r\nRemaining Time: 00.00.00 02:15:00"},
+        TPowerBalloonCase{"ChargingHigh",
+                          {1, 9, 80, 0, kPowerUnknownTime, kPowerUnknownTime},
                           "Power Supply: AC\r\n\r\nStatus: Charged, Charging (80%)"},
-        TPowerBalloonCase{"LineUnknownReadsBattery", {255, 2, 20, 0, kPowerUnknownTime, kPowerUnknownTime},
+        TPowerBalloonCase{"LineUnknownReadsBattery",
+                          {255, 2, 20, 0, kPowerUnknownTime, kPowerUnknownTime},
                           "Power Supply: Battery\r\n\r\nStatus: Half-charged (20%)"},
-        TPowerBalloonCase{"NoWordsForUnusedBits", {1, 16, 50, 0, kPowerUnknownTime, kPowerUnknownTime},
+        TPowerBalloonCase{"NoWordsForUnusedBits",
+                          {1, 16, 50, 0, kPowerUnknownTime, kPowerUnknownTime},
                           "Power Supply: AC\r\n\r\nStatus:  (50%)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -107,10 +113,10 @@ TEST(CountdownBalloonTest, WithAndWithoutDate) {
 
 TEST(MemoryBalloonTest, WholeMegabytesWithSeparators) {
   TMemoryStatus m;
-  m.PhysicalTotal = 16384000LL * 1024;  // 16 000 MB
+  m.PhysicalTotal = 16384000LL * 1024;         // 16 000 MB
   m.PhysicalFree = 8192000LL * 1024 + 524288;  // 8 000.5 MB
   m.PageFileTotal = 18481152LL * 1024;
-  m.PageFileFree = 1048575;  // 0.99999 MB
+  m.PageFileFree = 1048575;          // 0.99999 MB
   m.VirtualTotal = 140737488347136;  // 128 TiB
   m.VirtualFree = 0;
   const TBalloonText b = MemoryBalloon(m, EnglishTexts(), ".");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "Fixtures.h"
@@ -65,11 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         TDumpCase{"AmdPhenom", "amd-phenom-ii-x4-955.txt", "empty", TCpuVendor::cvAmd,
                   "AMD Phenom(tm) II X4 955 Processor", "Phenom II X4 955", 16, 4, 2, 1, 4, 4, 4, 64, 64, 512, 6144},
         // AMD's own deterministic leaf 0x8000001D (this build machine).
-        TDumpCase{"AmdEpycVm", "amd-epyc-vm.txt", "empty", TCpuVendor::cvAmd, "AMD EPYC", "EPYC", 25, 17, 1, 1, 2, 2, 2, 32,
-                  32, 1024, 32768},
+        TDumpCase{"AmdEpycVm", "amd-epyc-vm.txt", "empty", TCpuVendor::cvAmd, "AMD EPYC", "EPYC", 25, 17, 1, 1, 2, 2, 2,
+                  32, 32, 1024, 32768},
         // No brand string and no system description: no name at all; caches from leaf-2 descriptors.
-        TDumpCase{"PentiumIII", "intel-pentium-iii.txt", "empty", TCpuVendor::cvIntel, "", "", 6, 8, 6, 1, 1, 1, 1, 16, 16,
-                  256, 0},
+        TDumpCase{"PentiumIII", "intel-pentium-iii.txt", "empty", TCpuVendor::cvIntel, "", "", 6, 8, 6, 1, 1, 1, 1, 16,
+                  16, 256, 0},
         // The same with /proc/cpuinfo: its model name stands in for the brand string.
         TDumpCase{"PentiumIIIWithCpuinfo", "intel-pentium-iii.txt", "oldpc", TCpuVendor::cvIntel,
                   "Pentium III (Coppermine)", "Pentium III (Coppermine)", 6, 8, 6, 1, 1, 1, 1, 16, 16, 256, 0}),
@@ -130,15 +129,13 @@ TEST_P(FrequencyTest, MeasuresAndSnaps) {
   EXPECT_EQ(MeasureFrequency([mhz] { return TFrequencyTrial{mhz * 1000, 1000}; }), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, FrequencyTest,
-                         ::testing::Values(TFrequencyCase{"SnapsDownTo90", 3392.3, 3390},
-                                           TFrequencyCase{"RoundsUpToWhole", 3399.7, 3400},
-                                           TFrequencyCase{"SnapsUpTo66", 2664.0, 2666},
-                                           TFrequencyCase{"StaysAt60", 2660.4, 2660},
-                                           TFrequencyCase{"StaysAt33", 1833.0, 1833},
-                                           TFrequencyCase{"TieMovesUp", 1810.0, 1820},
-                                           TFrequencyCase{"NextHundred", 2596.1, 2600}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, FrequencyTest,
+    ::testing::Values(TFrequencyCase{"SnapsDownTo90", 3392.3, 3390}, TFrequencyCase{"RoundsUpToWhole", 3399.7, 3400},
+                      TFrequencyCase{"SnapsUpTo66", 2664.0, 2666}, TFrequencyCase{"StaysAt60", 2660.4, 2660},
+                      TFrequencyCase{"StaysAt33", 1833.0, 1833}, TFrequencyCase{"TieMovesUp", 1810.0, 1820},
+                      TFrequencyCase{"NextHundred", 2596.1, 2600}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FrequencyTest, TrialsUntilThreeAgree) {
   int calls = 0;

@@ -46,20 +46,20 @@ TEST_P(LoadPercentTest, IdleShareOfTheRealGap) {
 
 constexpr std::int64_t kSecond = 10'000'000;
 
-INSTANTIATE_TEST_SUITE_P(
-    Loads, LoadPercentTest,
-    ::testing::Values(TLoadCase{"BusyWholeInterval", 0, kSecond, 100}, TLoadCase{"IdleWholeInterval", kSecond, kSecond, 0},
-                      TLoadCase{"TenPercent", 9 * kSecond / 10, kSecond, 10},
-                      // A tick 1 s late on a half-busy machine: over the real 2 s it is 50 %, where
-                      // dividing by the nominal interval gave a negative load and so 0.
-                      TLoadCase{"LateTickHalfBusy", kSecond, 2 * kSecond, 50},
-                      TLoadCase{"LateTickIdle", 2 * kSecond, 2 * kSecond, 0},
-                      TLoadCase{"HalfPercentToEven", 9'950'000, kSecond, 0},
-                      TLoadCase{"OneAndHalfToEven", 9'850'000, kSecond, 2},
-                      TLoadCase{"NoElapsedTime", kSecond, 0, 0},
-                      TLoadCase{"IowaitSteppedBack", -kSecond / 10, kSecond, 100},
-                      TLoadCase{"MoreIdleThanTime", 3 * kSecond, kSecond, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Loads, LoadPercentTest,
+                         ::testing::Values(TLoadCase{"BusyWholeInterval", 0, kSecond, 100},
+                                           TLoadCase{"IdleWholeInterval", kSecond, kSecond, 0},
+                                           TLoadCase{"TenPercent", 9 * kSecond / 10, kSecond, 10},
+                                           // A tick 1 s late on a half-busy machine: over the real 2 s it is 50 %,
+                                           // where dividing by the nominal interval gave a negative load and so 0.
+                                           TLoadCase{"LateTickHalfBusy", kSecond, 2 * kSecond, 50},
+                                           TLoadCase{"LateTickIdle", 2 * kSecond, 2 * kSecond, 0},
+                                           TLoadCase{"HalfPercentToEven", 9'950'000, kSecond, 0},
+                                           TLoadCase{"OneAndHalfToEven", 9'850'000, kSecond, 2},
+                                           TLoadCase{"NoElapsedTime", kSecond, 0, 0},
+                                           TLoadCase{"IowaitSteppedBack", -kSecond / 10, kSecond, 100},
+                                           TLoadCase{"MoreIdleThanTime", 3 * kSecond, kSecond, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct TStatCase {
   const char* Name;
@@ -86,15 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
         TStatCase{"GapsInNumbering", "cpu0 0 0 0 1 1\ncpu2 0 0 0 2 2\n", 100, {{0, 200000}, {2, 400000}}},
         TStatCase{"MalformedLinesLeftOut",
                   "cpux 1 2 3 4\ncpu 1\ncpu0\ncpu1 1 2 3\ncpu2 1 -2 3 4\ncpu07x 1 2 3 4\nintr 5\ncpu4 1 2 3 4",
-                  100, {{4, 400000}}},
-        TStatCase{"OverflowingCounterLeftOut", "cpu0 0 0 0 18446744073709551615 5\ncpu1 0 0 0 99999999999999999999 0\n",
-                  100, {}},
+                  100,
+                  {{4, 400000}}},
+        TStatCase{"OverflowingCounterLeftOut",
+                  "cpu0 0 0 0 18446744073709551615 5\ncpu1 0 0 0 99999999999999999999 0\n",
+                  100,
+                  {}},
         TStatCase{"NoTickRate", "cpu0 0 0 0 1 1\n", 0, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Drives the sampler over the fixture pair of /proc/stat readings with a clock we move by hand.
 class CPUUsageSamplerTest : public ::testing::Test {
-protected:
+ protected:
   void Install(const char* name) {
     std::filesystem::create_directories(FRoot.Path() / "proc");
     std::filesystem::copy_file(SysFixture(std::string("stat/") + name), FRoot.Path() / "proc/stat",

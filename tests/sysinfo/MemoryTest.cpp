@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "Fixtures.h"
@@ -55,12 +54,12 @@ TEST_P(ParseMemInfoTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseMemInfoTest,
-    ::testing::Values(TMemInfoCase{"Ordinary", "MemTotal: 100 kB\nMemAvailable: 50 kB\n", true, 102400, 51200},
-                      TMemInfoCase{"NoTotal", "MemFree: 100 kB\n", false, 0, 0},
-                      TMemInfoCase{"Empty", "", false, 0, 0},
-                      TMemInfoCase{"UnknownUnitSkipped", "MemTotal: 100 MB\n", false, 0, 0},
-                      TMemInfoCase{"OverflowSkipped", "MemTotal: 18446744073709551615 kB\nMemTotal: 1 kB\n", true, 1024, 0},
-                      TMemInfoCase{"GarbageAround", "junk\n:\nMemTotal:\nMemTotal: x kB\nMemTotal: 7 kB", true, 7168, 0}),
+    ::testing::Values(
+        TMemInfoCase{"Ordinary", "MemTotal: 100 kB\nMemAvailable: 50 kB\n", true, 102400, 51200},
+        TMemInfoCase{"NoTotal", "MemFree: 100 kB\n", false, 0, 0}, TMemInfoCase{"Empty", "", false, 0, 0},
+        TMemInfoCase{"UnknownUnitSkipped", "MemTotal: 100 MB\n", false, 0, 0},
+        TMemInfoCase{"OverflowSkipped", "MemTotal: 18446744073709551615 kB\nMemTotal: 1 kB\n", true, 1024, 0},
+        TMemInfoCase{"GarbageAround", "junk\n:\nMemTotal:\nMemTotal: x kB\nMemTotal: 7 kB", true, 7168, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TStatusCase {

@@ -41,7 +41,7 @@ TEST(OsReleaseTest, QuotesEscapesAndComments) {
       "PLAIN=Fedora\\ Linux\nBROKEN=\"unterminated\nBAD KEY=1\n=novalue\nEMPTY=\n");
   const std::map<std::string, std::string> expected = {{"NAME", "Debian GNU/Linux"}, {"ID", "debian"},
                                                        {"VERSION", "12 (bookworm)"}, {"PRETTY", "a \"b\" \\c"},
-                                                       {"PLAIN", "Fedora Linux"}, {"EMPTY", ""}};
+                                                       {"PLAIN", "Fedora Linux"},    {"EMPTY", ""}};
   EXPECT_EQ(values, expected);
 }
 
@@ -57,10 +57,11 @@ TEST_P(ShortenOSNameTest, Shortens) { EXPECT_EQ(ShortenOSName(GetParam().Long), 
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ShortenOSNameTest,
-    ::testing::Values(TShortenCase{"Windows", "Microsoft Windows 7 Professional Edition Service Pack 1", "Windows 7 Pro SP1"},
-                      TShortenCase{"MarksAndCase", "Windows(R) Seven ENTERPRISE(TM) \xC2\xAE NULL", "Windows 7 Ent"},
-                      TShortenCase{"Standard", "Windows Server 2003 standard x64", "Windows Server 2003 Std x64"},
-                      TShortenCase{"Linux", "Debian GNU/Linux 12 (bookworm) x86_64", "Debian GNU/Linux 12 (bookworm) x86_64"}),
+    ::testing::Values(
+        TShortenCase{"Windows", "Microsoft Windows 7 Professional Edition Service Pack 1", "Windows 7 Pro SP1"},
+        TShortenCase{"MarksAndCase", "Windows(R) Seven ENTERPRISE(TM) \xC2\xAE NULL", "Windows 7 Ent"},
+        TShortenCase{"Standard", "Windows Server 2003 standard x64", "Windows Server 2003 Std x64"},
+        TShortenCase{"Linux", "Debian GNU/Linux 12 (bookworm) x86_64", "Debian GNU/Linux 12 (bookworm) x86_64"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TStartupCase {
@@ -101,13 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, StartupValuesTest,
     ::testing::Values(
         // In a workgroup the machine is its own domain.
-        TStartupCase{"Workgroup", Facts("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"", "office-pc",
-                                        "[global]\nworkgroup = office\n"),
-                     "Debian GNU/Linux 12 (bookworm) x86_64", "OFFICE-PC", "OFFICE-PC", "OFFICE", false},
-        TStartupCase{"DomainMember", Facts("NAME=Ubuntu\nVERSION=\"22.04 LTS\"", "ws1",
-                                           "[global]\n  workgroup = corp\n  security = ADS\n"),
-                     "Ubuntu 22.04 LTS x86_64", "WS1", "CORP", "", true},
-        TStartupCase{"NoOsReleaseNoSamba", Facts("", "host", ""), "Linux 6.1.0-18-amd64 x86_64", "HOST", "HOST", "", false},
+        TStartupCase{
+            "Workgroup",
+            Facts("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"", "office-pc", "[global]\nworkgroup = office\n"),
+            "Debian GNU/Linux 12 (bookworm) x86_64", "OFFICE-PC", "OFFICE-PC", "OFFICE", false},
+        TStartupCase{
+            "DomainMember",
+            Facts("NAME=Ubuntu\nVERSION=\"22.04 LTS\"", "ws1", "[global]\n  workgroup = corp\n  security = ADS\n"),
+            "Ubuntu 22.04 LTS x86_64", "WS1", "CORP", "", true},
+        TStartupCase{"NoOsReleaseNoSamba", Facts("", "host", ""), "Linux 6.1.0-18-amd64 x86_64", "HOST", "HOST", "",
+                     false},
         TStartupCase{"VariantEdition", Facts("NAME=Fedora\nVERSION=39\nVARIANT=\"Workstation Edition\"", "lap", ""),
                      "Fedora 39 Workstation x86_64", "LAP", "LAP", "", false}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -138,15 +142,15 @@ class MacAddressTest : public ::testing::TestWithParam<TMacCase> {};
 
 TEST_P(MacAddressTest, Formats) { EXPECT_EQ(FormatMacAddress(GetParam().Text), GetParam().Expected); }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, MacAddressTest,
-                         ::testing::Values(TMacCase{"Ordinary", "02:42:ac:11:00:02\n", "02-42-AC-11-00-02"},
-                                           TMacCase{"UpperCase", "A0:B1:C2:D3:E4:F5", "A0-B1-C2-D3-E4-F5"},
-                                           TMacCase{"AllZero", "00:00:00:00:00:00\n", ""},
-                                           TMacCase{"FiveBytes", "02:42:ac:11:00", ""},
-                                           TMacCase{"InfinibandLength", "80:00:00:48:fe:80:00:00:00:00:00:00:00:00:00:00:00:00:00:00", ""},
-                                           TMacCase{"TrailingColon", "02:42:ac:11:00:02:", ""},
-                                           TMacCase{"NotHex", "0g:42:ac:11:00:02", ""}, TMacCase{"Empty", "", ""}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, MacAddressTest,
+    ::testing::Values(TMacCase{"Ordinary", "02:42:ac:11:00:02\n", "02-42-AC-11-00-02"},
+                      TMacCase{"UpperCase", "A0:B1:C2:D3:E4:F5", "A0-B1-C2-D3-E4-F5"},
+                      TMacCase{"AllZero", "00:00:00:00:00:00\n", ""}, TMacCase{"FiveBytes", "02:42:ac:11:00", ""},
+                      TMacCase{"InfinibandLength", "80:00:00:48:fe:80:00:00:00:00:00:00:00:00:00:00:00:00:00:00", ""},
+                      TMacCase{"TrailingColon", "02:42:ac:11:00:02:", ""}, TMacCase{"NotHex", "0g:42:ac:11:00:02", ""},
+                      TMacCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(NetworkTest, MacAddressesInInterfaceOrder) {
   EXPECT_EQ(GetMACAddresses(SysFixture("desktop")), "00-1A-2B-3C-4D-5E,A0-B1-C2-D3-E4-F5");

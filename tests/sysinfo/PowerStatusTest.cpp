@@ -43,29 +43,35 @@ INSTANTIATE_TEST_SUITE_P(
         TPowerCase{"DesktopWithMains", {kMainsOnline}, {1, 128, 255, 0, kNone, kNone}},
         // A wireless mouse's battery is not the system's.
         TPowerCase{"PeripheralBatteryIgnored",
-                   {kMainsOnline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_SCOPE=Device\nPOWER_SUPPLY_CAPACITY=5\n"
-                                  "POWER_SUPPLY_STATUS=Discharging\n"},
+                   {kMainsOnline,
+                    "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_SCOPE=Device\nPOWER_SUPPLY_CAPACITY=5\n"
+                    "POWER_SUPPLY_STATUS=Discharging\n"},
                    {1, 128, 255, 0, kNone, kNone}},
-        TPowerCase{"AbsentBatteryIgnored", {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_PRESENT=0\n"}, {1, 128, 255, 0, kNone, kNone}},
+        TPowerCase{"AbsentBatteryIgnored",
+                   {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_PRESENT=0\n"},
+                   {1, 128, 255, 0, kNone, kNone}},
         TPowerCase{"DischargingByEnergy",
-                   {kMainsOffline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_ENERGY_NOW=22500000\n"
-                                   "POWER_SUPPLY_ENERGY_FULL=39473684\nPOWER_SUPPLY_POWER_NOW=10000000\n"},
+                   {kMainsOffline,
+                    "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_ENERGY_NOW=22500000\n"
+                    "POWER_SUPPLY_ENERGY_FULL=39473684\nPOWER_SUPPLY_POWER_NOW=10000000\n"},
                    {0, 0, 57, 0, 8100, 14211}},
         TPowerCase{"DischargingByChargeWithNegativeCurrent",
                    {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CHARGE_NOW=1000000\n"
                     "POWER_SUPPLY_CHARGE_FULL=4000000\nPOWER_SUPPLY_CURRENT_NOW=-2000000\n"},
                    {0, 2, 25, 0, 1800, 7200}},
         TPowerCase{"PowerFromCurrentAndVoltage",
-                   {kMainsOffline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_ENERGY_NOW=10000000\n"
-                                   "POWER_SUPPLY_ENERGY_FULL=10000000\nPOWER_SUPPLY_CURRENT_NOW=1000000\n"
-                                   "POWER_SUPPLY_VOLTAGE_NOW=10000000\n"},
+                   {kMainsOffline,
+                    "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_ENERGY_NOW=10000000\n"
+                    "POWER_SUPPLY_ENERGY_FULL=10000000\nPOWER_SUPPLY_CURRENT_NOW=1000000\n"
+                    "POWER_SUPPLY_VOLTAGE_NOW=10000000\n"},
                    {0, 1, 100, 0, 3600, 3600}},
         TPowerCase{"ChargingHigh",
                    {kUsbOnline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Charging\nPOWER_SUPPLY_CAPACITY=80\n"},
                    {1, 9, 80, 0, kNone, kNone}},
-        TPowerCase{"CriticalBelowFivePercent",
-                   {kMainsOffline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CAPACITY=4\n"},
-                   {0, 4, 4, 0, kNone, kNone}},
+        TPowerCase{
+            "CriticalBelowFivePercent",
+            {kMainsOffline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CAPACITY=4\n"},
+            {0, 4, 4, 0, kNone, kNone}},
         TPowerCase{"TwoBatteriesSummed",
                    {kMainsOffline,
                     "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_ENERGY_NOW=10\n"
@@ -73,17 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Unknown\nPOWER_SUPPLY_ENERGY_NOW=30\n"
                     "POWER_SUPPLY_ENERGY_FULL=40\nPOWER_SUPPLY_TIME_TO_EMPTY_NOW=900\n"},
                    {0, 0, 50, 0, 1500, kNone}},
-        TPowerCase{"NoMainsSupplyButFull", {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Full\nPOWER_SUPPLY_CAPACITY=100\n"},
+        TPowerCase{"NoMainsSupplyButFull",
+                   {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Full\nPOWER_SUPPLY_CAPACITY=100\n"},
                    {1, 1, 100, 0, kNone, kNone}},
-        TPowerCase{"NothingKnownOfTheBattery", {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Unknown\n"},
+        TPowerCase{"NothingKnownOfTheBattery",
+                   {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Unknown\n"},
                    {255, 255, 255, 0, kNone, kNone}},
         TPowerCase{"OverfullBatteryCapped",
-                   {kMainsOnline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Not charging\nPOWER_SUPPLY_ENERGY_NOW=52\n"
-                                  "POWER_SUPPLY_ENERGY_FULL=50\nPOWER_SUPPLY_POWER_NOW=0\n"},
+                   {kMainsOnline,
+                    "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Not charging\nPOWER_SUPPLY_ENERGY_NOW=52\n"
+                    "POWER_SUPPLY_ENERGY_FULL=50\nPOWER_SUPPLY_POWER_NOW=0\n"},
                    {1, 1, 100, 0, kNone, kNone}},
         TPowerCase{"NoDrainNoTime",
-                   {kMainsOffline, "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_ENERGY_NOW=5\n"
-                                   "POWER_SUPPLY_ENERGY_FULL=10\nPOWER_SUPPLY_POWER_NOW=0\n"},
+                   {kMainsOffline,
+                    "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_ENERGY_NOW=5\n"
+                    "POWER_SUPPLY_ENERGY_FULL=10\nPOWER_SUPPLY_POWER_NOW=0\n"},
                    {0, 0, 50, 0, kNone, kNone}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -132,9 +142,11 @@ TEST_P(PowerCaptionTest, Caption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, PowerCaptionTest,
-                         ::testing::Values(TCaptionCase{"OnLine", 1, 255, "AC"}, TCaptionCase{"LineUnknown", 255, 40, "AC"},
+                         ::testing::Values(TCaptionCase{"OnLine", 1, 255, "AC"},
+                                           TCaptionCase{"LineUnknown", 255, 40, "AC"},
                                            TCaptionCase{"PercentUnknown", 0, 255, "Bat: ?"},
-                                           TCaptionCase{"Full", 0, 100, "Bat: 100%"}, TCaptionCase{"Half", 0, 57, "Bat: 57%"}),
+                                           TCaptionCase{"Full", 0, 100, "Bat: 100%"},
+                                           TCaptionCase{"Half", 0, 57, "Bat: 57%"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -33,28 +33,45 @@ TEST_P(SysinfoCliTest, Runs) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, SysinfoCliTest,
     ::testing::Values(
-        TCliCase{"PowerBalloonWithoutBattery", {"balloon", "power", "--root", "@desktop"}, 0,
+        TCliCase{"PowerBalloonWithoutBattery",
+                 {"balloon", "power", "--root", "@desktop"},
+                 0,
                  "Power Information\nPower Supply: AC\n\nStatus: No Battery\n"},
-        TCliCase{"PowerBalloonOnBattery", {"balloon", "power", "--root", "@laptop"}, 0,
-                 "Power Information\n\nPower Supply: Battery\n\nStatus: Discharging (57%)\nRemaining Time: 00.00.00 02:15:00\n"},
-        TCliCase{"CpuBalloonFromDump",
-                 {"balloon", "cpu", "--cpuid-dump", "@cpuid/amd-phenom-ii-x4-955.txt", "--mhz", "3200", "--root", "@empty"}, 0,
-                 "CPU Information\n1 x AMD Phenom II X4 955 - 3200 Mhz\n\nCore Count: 4\nThread Count: 4\n\n"
-                 "Cache L1: 128 KB (64 KB Data + 64 KB Instruction)\nCache L2: 512 KB\nCache L3: 6144 KB\n"},
-        TCliCase{"TimeBalloon", {"balloon", "time", "--root", "@desktop", "--now", "2013-05-01"}, 0,
+        TCliCase{"PowerBalloonOnBattery",
+                 {"balloon", "power", "--root", "@laptop"},
+                 0,
+                 "Power Information\n\nPower Supply: Battery\n\nStatus: Discharging (57%)\nRemaining Time: 00.00.00 "
+                 "02:15:00\n"},
+        TCliCase{
+            "CpuBalloonFromDump",
+            {"balloon", "cpu", "--cpuid-dump", "@cpuid/amd-phenom-ii-x4-955.txt", "--mhz", "3200", "--root", "@empty"},
+            0,
+            "CPU Information\n1 x AMD Phenom II X4 955 - 3200 Mhz\n\nCore Count: 4\nThread Count: 4\n\n"
+            "Cache L1: 128 KB (64 KB Data + 64 KB Instruction)\nCache L2: 512 KB\nCache L3: 6144 KB\n"},
+        TCliCase{"TimeBalloon",
+                 {"balloon", "time", "--root", "@desktop", "--now", "2013-05-01"},
+                 0,
                  "TimeZone\nEurope/Prague\n\nCET: 2013-10-27 03:00:00\nCEST: 2013-03-31 02:00:00\n"},
-        TCliCase{"DateBalloonFallbackNames", {"balloon", "date", "--now", "2013-03-01", "--df", "0"}, 0,
+        TCliCase{"DateBalloonFallbackNames",
+                 {"balloon", "date", "--now", "2013-03-01", "--df", "0"},
+                 0,
                  "Daynames\nDay 59 - Thursday, 28.2.2013\nDay 61 - Friday, 1.3.2013\nDay 62 - Saturday, 2.3.2013\n"
                  "Day 63 - Sunday, 3.3.2013\nDay 64 - Monday, 4.3.2013\nDay 65 - Tuesday, 5.3.2013\n"
                  "Day 66 - Wednesday, 6.3.2013\nDay 67 - Thursday, 7.3.2013\n"},
         TCliCase{"DateBalloonOtherFormat", {"balloon", "date", "--df", "2"}, 0, "Daynames\n"},
         TCliCase{"CountdownWithoutDate", {"balloon", "countdown", "Holiday"}, 0, "Holiday\n"},
-        TCliCase{"CountdownWithDate", {"balloon", "countdown", "Holiday", "2013-07-01T08:30"}, 0,
+        TCliCase{"CountdownWithDate",
+                 {"balloon", "countdown", "Holiday", "2013-07-01T08:30"},
+                 0,
                  "Holiday\n2013-07-01 08:30:00\n"},
-        TCliCase{"PowerReading", {"sysinfo", "power", "--root", "@laptop"}, 0,
+        TCliCase{"PowerReading",
+                 {"sysinfo", "power", "--root", "@laptop"},
+                 0,
                  "ACLineStatus: 0\nBatteryFlag: 0\nBatteryLifePercent: 57\nBatteryLifeTime: 8100\n"
                  "BatteryFullLifeTime: 14211\nCaption: Bat: 57%\n"},
-        TCliCase{"TimezoneReading", {"sysinfo", "timezone", "--root", "@laptop"}, 0,
+        TCliCase{"TimezoneReading",
+                 {"sysinfo", "timezone", "--root", "@laptop"},
+                 0,
                  "DisplayName: Asia/Tokyo\nBias: -540\nStandardName: JST\nStandardBias: 0\nStandardStart: \n"
                  "DaylightName: JST\nDaylightBias: 0\nDaylightStart: \n"},
         TCliCase{"NoReading", {"sysinfo"}, 2, ""}, TCliCase{"UnknownReading", {"sysinfo", "disk"}, 2, ""},

@@ -47,9 +47,9 @@ TEST(TZifTest, DamagedFieldsAreErrors) {
     char Byte;
   };
   // The version-1 block starts at 44: two transitions (8 bytes), two type indices, two types.
-  const TDamage damages[] = {{"Magic", 0, 'X'},        {"Version", 4, '7' + 10}, {"TypeCountZero", 39, 0},
-                             {"TypeIndex", 52, 5},     {"DaylightFlag", 58, 2},  {"AbbreviationIndex", 59, 40},
-                             {"TransitionOrder", 44, '\x7f'}};
+  const TDamage damages[] = {
+      {"Magic", 0, 'X'},       {"Version", 4, '7' + 10},      {"TypeCountZero", 39, 0},       {"TypeIndex", 52, 5},
+      {"DaylightFlag", 58, 2}, {"AbbreviationIndex", 59, 40}, {"TransitionOrder", 44, '\x7f'}};
   for (const TDamage& d : damages) {
     std::string bytes = whole;
     bytes[d.Offset] = d.Byte;
@@ -80,18 +80,19 @@ TEST_P(PosixTZTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, PosixTZTest,
-    ::testing::Values(TPosixCase{"CentralEurope", "CET-1CEST,M3.5.0,M10.5.0/3", "CET", -3600, "CEST", -7200, true},
-                      TPosixCase{"NoDaylight", "JST-9", "JST", -32400, "", 0, false},
-                      TPosixCase{"QuotedWithMinutes", "<+0330>-3:30", "+0330", -12600, "", 0, false},
-                      TPosixCase{"ExplicitDstOffset", "<-03>3<-02>2,M3.5.0/-2,M10.5.0/-1", "-03", 10800, "-02", 7200, true},
-                      TPosixCase{"LongTransitionHours", "IST-2IDT,M3.4.4/26,M10.5.0", "IST", -7200, "IDT", -10800, true},
-                      TPosixCase{"JulianDays", "XXX3YYY,J60/2,300/2:30", "XXX", 10800, "YYY", 7200, true}),
+    ::testing::Values(
+        TPosixCase{"CentralEurope", "CET-1CEST,M3.5.0,M10.5.0/3", "CET", -3600, "CEST", -7200, true},
+        TPosixCase{"NoDaylight", "JST-9", "JST", -32400, "", 0, false},
+        TPosixCase{"QuotedWithMinutes", "<+0330>-3:30", "+0330", -12600, "", 0, false},
+        TPosixCase{"ExplicitDstOffset", "<-03>3<-02>2,M3.5.0/-2,M10.5.0/-1", "-03", 10800, "-02", 7200, true},
+        TPosixCase{"LongTransitionHours", "IST-2IDT,M3.4.4/26,M10.5.0", "IST", -7200, "IDT", -10800, true},
+        TPosixCase{"JulianDays", "XXX3YYY,J60/2,300/2:30", "XXX", 10800, "YYY", 7200, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PosixTZTest, RejectsBadRules) {
   for (const char* bad : {"", "C-1", "CET", "CET-1CEST,M13.1.0,M10.5.0", "CET-1CEST,M3.5.0", "CET-25",
-                          "CET-1CEST,M3.6.0,M10.5.0", "CET-1CEST,M3.5.7,M10.5.0", "CET-1CEST,J0,J365", "CET-1CEST,366,1",
-                          "<CET-1", "CET-1CEST,M3.5.0/168,M10.5.0", "CET-1 trailing"})
+                          "CET-1CEST,M3.6.0,M10.5.0", "CET-1CEST,M3.5.7,M10.5.0", "CET-1CEST,J0,J365",
+                          "CET-1CEST,366,1", "<CET-1", "CET-1CEST,M3.5.0/168,M10.5.0", "CET-1 trailing"})
     EXPECT_THROW(ParsePosixTZ(bad), ETimeZone) << bad;
 }
 
@@ -114,10 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
     Years, PosixTransitionTest,
     ::testing::Values(
         // The last Sunday of March at 2:00.
-        TTransitionCase{"LastSundayOfMarch2013", "CET-1CEST,M3.5.0,M10.5.0/3", 2013, {2013, 3, 31, 2}, {2013, 10, 27, 3}},
-        TTransitionCase{"LastSundayOfMarch2014", "CET-1CEST,M3.5.0,M10.5.0/3", 2014, {2014, 3, 30, 2}, {2014, 10, 26, 3}},
+        TTransitionCase{
+            "LastSundayOfMarch2013", "CET-1CEST,M3.5.0,M10.5.0/3", 2013, {2013, 3, 31, 2}, {2013, 10, 27, 3}},
+        TTransitionCase{
+            "LastSundayOfMarch2014", "CET-1CEST,M3.5.0,M10.5.0/3", 2014, {2014, 3, 30, 2}, {2014, 10, 26, 3}},
         TTransitionCase{"HoursPastMidnight", "IST-2IDT,M3.4.4/26,M10.5.0", 2013, {2013, 3, 29, 2}, {2013, 10, 27, 2}},
-        TTransitionCase{"NegativeTime", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", 2013, {2013, 3, 30, 22}, {2013, 10, 26, 23}},
+        TTransitionCase{
+            "NegativeTime", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", 2013, {2013, 3, 30, 22}, {2013, 10, 26, 23}},
         TTransitionCase{"JulianSkipsLeapDay", "XXX3YYY,J60/2,60/2", 2012, {2012, 3, 1, 2}, {2012, 3, 1, 2}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -170,7 +174,8 @@ TEST_P(TimeZoneFromTZTest, Reads) {
 INSTANTIATE_TEST_SUITE_P(
     Values, TimeZoneFromTZTest,
     ::testing::Values(TTZCase{"ZoneName", "Asia/Tokyo", "Asia/Tokyo", -540, 0},
-                      TTZCase{"ColonZoneName", ":Europe/Prague", "Europe/Prague", -60, EncodeDate(2013, 3, 31) + 2.0 / 24},
+                      TTZCase{"ColonZoneName", ":Europe/Prague", "Europe/Prague", -60,
+                              EncodeDate(2013, 3, 31) + 2.0 / 24},
                       TTZCase{"RuleItself", "EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0", 300,
                               EncodeDate(2013, 3, 10) + 2.0 / 24},
                       TTZCase{"VersionOneFile", "/usr/share/zoneinfo/Test/Version1", "Test/Version1", -330, 0},

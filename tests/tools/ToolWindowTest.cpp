@@ -7,7 +7,6 @@
 #include "ToolWindowFixture.h"
 #include "settings/BarSettings.h"
 #include "settings/WindowPlacement.h"
-#include "settings/BarSettings.h"
 
 namespace zentrix::test {
 namespace {
@@ -109,7 +108,8 @@ class ScreenCheckAtShowTest : public ToolWindowFrameTest, public ::testing::With
 
 TEST_P(ScreenCheckAtShowTest, PullsTheWindowBackWhenItShowsAgain) {
   const TScreenCheckCase& c = GetParam();
-  TTestToolWindow* w = Make(c.CheckOnShow ? ToolOf(TToolKind::tkCalculator).StoragePath : ToolOf(TToolKind::tkWeather).StoragePath);
+  TTestToolWindow* w =
+      Make(c.CheckOnShow ? ToolOf(TToolKind::tkCalculator).StoragePath : ToolOf(TToolKind::tkWeather).StoragePath);
   w->SetScreenCheckOnShow(c.CheckOnShow);
   w->ShowWindow();
   w->move(c.MovedTo);
@@ -213,7 +213,8 @@ class EscapeTest : public ToolWindowFrameTest, public ::testing::WithParamInterf
 
 TEST_P(EscapeTest, ClosesOnlyWithoutModifiers) {
   const TEscapeCase& c = GetParam();
-  auto* w = new TTestToolWindow(Owner(), Store(), std::string(ToolOf(TToolKind::tkCalendar).StoragePath), {256, 386}, c.WithEdit);
+  auto* w = new TTestToolWindow(Owner(), Store(), std::string(ToolOf(TToolKind::tkCalendar).StoragePath), {256, 386},
+                                c.WithEdit);
   w->ShowWindow();
   QWidget* target = w;
   if (c.WithEdit) {

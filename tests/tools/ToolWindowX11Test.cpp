@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "support/XvfbSession.h"
 #include "settings/WindowPlacement.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/XvfbSession.h"
 #include "tools/ToolWindow.h"
 
 namespace zentrix::test {

@@ -5,10 +5,10 @@
 #include <map>
 
 #include "ToolWindowFixture.h"
-#include "settings/BarSettings.h"
-#include "settings/WindowPlacement.h"
 #include "core/LanguagePack.h"
 #include "gui/LocalizationController.h"
+#include "settings/BarSettings.h"
+#include "settings/WindowPlacement.h"
 #include "support/TempDir.h"
 #include "tools/ToolWindows.h"
 

@@ -12,7 +12,7 @@ namespace zentrix {
 namespace {
 
 class BalloonHintTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FBar.setGeometry(0, 0, 800, 19);
     FAnchor = new QLabel(QStringLiteral("CPU"), &FBar);

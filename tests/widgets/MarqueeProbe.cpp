@@ -2,7 +2,6 @@
 //   marquee_probe [step ms] [seconds] [pause after seconds]   (0 seconds: until killed)
 #include <QApplication>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,13 +17,11 @@ namespace {
 const QColor kTextColour(240, 202, 166);
 
 template <typename T>
-  requires requires(const T& row) { row.Name; }
-void PrintTo(const T& row, std::ostream* os) {
-  *os << row.Name;
-}
+requires requires(const T& row) { row.Name; }
+void PrintTo(const T& row, std::ostream* os) { *os << row.Name; }
 
 class MarqueeTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FMarquee.resize(200, 18);
     FMarquee.SetTextColour(kTextColour);

@@ -2,14 +2,12 @@
 // one load at a time, and what the mouse does on it.
 #include <gtest/gtest.h>
 
-#include <QTextDocument>
-#include <QToolTip>
-
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
-
+#include <QToolTip>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,22 +26,21 @@ using test::TTestHttpServer;
 using test::TTestReply;
 
 template <typename T>
-  requires requires(const T& row) { row.Name; }
-void PrintTo(const T& row, std::ostream* os) {
-  *os << row.Name;
-}
+requires requires(const T& row) { row.Name; }
+void PrintTo(const T& row, std::ostream* os) { *os << row.Name; }
 
 std::string Rss(const std::string& channelExtra, const std::vector<std::string>& titles) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
-                    "<title>World &amp; News</title><link>http://example.com/</link><description>d</description>" +
-                    channelExtra;
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>"
+      "<title>World &amp; News</title><link>http://example.com/</link><description>d</description>" +
+      channelExtra;
   for (const std::string& title : titles)
     xml += "<item><title>" + title + "</title><link>http://example.com/i</link><description>x</description></item>";
   return xml + "</channel></rss>";
 }
 
 class TickerRowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FRow.resize(600, TTickerRow::RowHeight);
     FRow.show();
@@ -116,10 +113,12 @@ TEST_F(TickerRowTest, AHintOfMarkupIsShownAsWritten) {
   title += "<img src=\"/local/file.png\" width=30000 height=30000>";
   std::string escaped;
   for (char c : title) escaped += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
-  FServer->Route("/feed", TTestReply::Ok("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + escaped +
-                                         "</title><link>http://example.com/</link><description>d</description>"
-                                         "<item><title>A</title><link>http://example.com/i</link><description>x</description></item>"
-                                         "</channel></rss>"));
+  FServer->Route(
+      "/feed",
+      TTestReply::Ok("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + escaped +
+                     "</title><link>http://example.com/</link><description>d</description>"
+                     "<item><title>A</title><link>http://example.com/i</link><description>x</description></item>"
+                     "</channel></rss>"));
   Apply("/feed");
   ASSERT_TRUE(RefreshAndWait());
   EXPECT_EQ(FRow.HintText().toStdString(), title);
@@ -236,10 +235,8 @@ TEST_P(TickerRowTimerTest, RefreshesEveryRRIMinutesWhileShown) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, TickerRowTimerTest,
                          ::testing::Values(TTimerCase{"Default", 15, true, 900000},
-                                           TTimerCase{"OneMinute", 1, true, 60000},
-                                           TTimerCase{"Zero", 0, true, 0},
-                                           TTimerCase{"TickerOff", 15, false, 0},
-                                           TTimerCase{"Negative", -3, true, 0},
+                                           TTimerCase{"OneMinute", 1, true, 60000}, TTimerCase{"Zero", 0, true, 0},
+                                           TTimerCase{"TickerOff", 15, false, 0}, TTimerCase{"Negative", -3, true, 0},
                                            // Beyond what a timer can count: the longest it can.
                                            TTimerCase{"Huge", 1000000, true, 35791 * 60000}),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -276,9 +273,15 @@ TEST_P(TickerRowMouseTest, PausesAndResumes) {
   const QPoint middle = FRow.Ticker()->rect().center();
   for (TAction action : GetParam().Actions) {
     switch (action) {
-      case taPressTicker: QTest::mousePress(FRow.Ticker(), Qt::LeftButton, {}, middle); break;
-      case taReleaseTicker: QTest::mouseRelease(FRow.Ticker(), Qt::LeftButton, {}, middle); break;
-      case taClickIcon: QTest::mouseClick(FRow.SSRIcon(), Qt::LeftButton, {}, QPoint(8, 8)); break;
+      case taPressTicker:
+        QTest::mousePress(FRow.Ticker(), Qt::LeftButton, {}, middle);
+        break;
+      case taReleaseTicker:
+        QTest::mouseRelease(FRow.Ticker(), Qt::LeftButton, {}, middle);
+        break;
+      case taClickIcon:
+        QTest::mouseClick(FRow.SSRIcon(), Qt::LeftButton, {}, QPoint(8, 8));
+        break;
     }
   }
   EXPECT_EQ(FRow.Ticker()->Active(), GetParam().Active);

@@ -24,10 +24,14 @@ std::string QuoteExec(const std::string& command) {
 std::string EscapeValue(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }
@@ -56,12 +60,17 @@ bool SetRunAtStartup(bool enable, const std::string& title, const std::filesyste
   }
   std::filesystem::create_directories(entry.parent_path(), ec);
   if (ec) return false;
-  const std::string content = "[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=" + EscapeValue(title) + "\n"
-                              "Exec=" + EscapeValue(QuoteExec(command.string())) + "\n"
-                              "Terminal=false\n"
-                              "X-GNOME-Autostart-enabled=true\n";
+  const std::string content =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=" +
+      EscapeValue(title) +
+      "\n"
+      "Exec=" +
+      EscapeValue(QuoteExec(command.string())) +
+      "\n"
+      "Terminal=false\n"
+      "X-GNOME-Autostart-enabled=true\n";
   try {
     WriteFileAtomic(entry, content);
   } catch (const EFileError&) {

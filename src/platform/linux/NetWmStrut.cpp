@@ -5,8 +5,20 @@
 namespace zentrix {
 namespace {
 
-enum : std::size_t { kLeft, kRight, kTop, kBottom, kLeftStart, kLeftEnd, kRightStart, kRightEnd, kTopStart, kTopEnd,
-                     kBottomStart, kBottomEnd };
+enum : std::size_t {
+  kLeft,
+  kRight,
+  kTop,
+  kBottom,
+  kLeftStart,
+  kLeftEnd,
+  kRightStart,
+  kRightEnd,
+  kTopStart,
+  kTopEnd,
+  kBottomStart,
+  kBottomEnd
+};
 
 std::uint32_t Unsigned(std::int64_t v) { return static_cast<std::uint32_t>(std::max<std::int64_t>(v, 0)); }
 
@@ -43,7 +55,8 @@ TNetWmStrut StrutForDock(TAppBarEdge edge, const TRect& rect, TSize root) {
       v[kBottomStart] = Unsigned(r.Left);
       v[kBottomEnd] = Unsigned(r.Right - 1);
       break;
-    default: break;
+    default:
+      break;
   }
   return strut;
 }
@@ -69,12 +82,10 @@ TRect LeaveOutStrut(const TRect& rect, const TNetWmStrut& strut, TSize root) {
   const auto clamp = [](std::int64_t x) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX));
   };
-  if (v[kLeft] && Meets(v[kLeftStart], v[kLeftEnd], rect.Top, rect.Bottom))
-    r.Left = std::max(r.Left, clamp(v[kLeft]));
+  if (v[kLeft] && Meets(v[kLeftStart], v[kLeftEnd], rect.Top, rect.Bottom)) r.Left = std::max(r.Left, clamp(v[kLeft]));
   if (v[kRight] && Meets(v[kRightStart], v[kRightEnd], rect.Top, rect.Bottom))
     r.Right = std::min(r.Right, clamp(std::int64_t{root.cx} - v[kRight]));
-  if (v[kTop] && Meets(v[kTopStart], v[kTopEnd], rect.Left, rect.Right))
-    r.Top = std::max(r.Top, clamp(v[kTop]));
+  if (v[kTop] && Meets(v[kTopStart], v[kTopEnd], rect.Left, rect.Right)) r.Top = std::max(r.Top, clamp(v[kTop]));
   if (v[kBottom] && Meets(v[kBottomStart], v[kBottomEnd], rect.Left, rect.Right))
     r.Bottom = std::min(r.Bottom, clamp(std::int64_t{root.cy} - v[kBottom]));
   return r;

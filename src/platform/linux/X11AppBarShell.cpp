@@ -19,7 +19,7 @@ constexpr std::uint32_t kSourceApplication = 1;
 
 // Holds the server for a read-modify-write of a root property shared by several programs.
 class TServerGrab {
-public:
+ public:
   explicit TServerGrab(xcb_connection_t* c) : FConnection(c) { xcb_grab_server(c); }
   ~TServerGrab() {
     xcb_ungrab_server(FConnection);
@@ -28,7 +28,7 @@ public:
   TServerGrab(const TServerGrab&) = delete;
   TServerGrab& operator=(const TServerGrab&) = delete;
 
-private:
+ private:
   xcb_connection_t* FConnection;
 };
 
@@ -170,13 +170,19 @@ TRect TX11AppBarShell::WorkArea() const {
 std::uintptr_t TX11AppBarShell::SendAppBarMessage(TAppBarMessage message, TAppBarData& data) {
   std::uintptr_t result = 0;
   switch (message) {
-    case TAppBarMessage::abmNew: result = New(data); break;
-    case TAppBarMessage::abmRemove: result = Remove(data); break;
+    case TAppBarMessage::abmNew:
+      result = New(data);
+      break;
+    case TAppBarMessage::abmRemove:
+      result = Remove(data);
+      break;
     case TAppBarMessage::abmQueryPos:
       data.Rect = QueryPos(data.Window, data.Rect);
       result = 1;
       break;
-    case TAppBarMessage::abmSetPos: result = SetPos(data); break;
+    case TAppBarMessage::abmSetPos:
+      result = SetPos(data);
+      break;
     case TAppBarMessage::abmGetAutoHideBar: {
       const std::vector<xcb_window_t> bars = AutoHideBars();
       // A bar whose program ended without letting go holds its edge no longer.
@@ -184,10 +190,14 @@ std::uintptr_t TX11AppBarShell::SendAppBarMessage(TAppBarMessage message, TAppBa
         result = bars[data.Edge];
       break;
     }
-    case TAppBarMessage::abmSetAutoHideBar: result = SetAutoHideBar(data); break;
+    case TAppBarMessage::abmSetAutoHideBar:
+      result = SetAutoHideBar(data);
+      break;
     // The window manager keeps docks stacked and placed by itself: nothing to tell it.
     case TAppBarMessage::abmActivate:
-    case TAppBarMessage::abmWindowPosChanged: result = 1; break;
+    case TAppBarMessage::abmWindowPosChanged:
+      result = 1;
+      break;
   }
   xcb_flush(FConnection);
   return result;
@@ -200,7 +210,8 @@ std::uintptr_t TX11AppBarShell::New(const TAppBarData& data) {
   bool ok = Check(xcb_ewmh_set_wm_window_type_checked(FEwmh.get(), window, 1, &dock));
   // Openbox moves the work area only for the desktops a strut's window is on: all of them.
   ok = Check(xcb_ewmh_set_wm_desktop_checked(FEwmh.get(), window, kAllDesktops)) && ok;
-  if (IsMapped(window)) ok = SendToRoot(window, FEwmh->_NET_WM_DESKTOP, {kAllDesktops, kSourceApplication, 0, 0, 0}) && ok;
+  if (IsMapped(window))
+    ok = SendToRoot(window, FEwmh->_NET_WM_DESKTOP, {kAllDesktops, kSourceApplication, 0, 0, 0}) && ok;
   ok = ChangeStates(window, {{FEwmh->_NET_WM_STATE_STICKY, true},
                              {FEwmh->_NET_WM_STATE_SKIP_TASKBAR, true},
                              {FEwmh->_NET_WM_STATE_SKIP_PAGER, true}}) &&
@@ -214,8 +225,7 @@ std::uintptr_t TX11AppBarShell::Remove(const TAppBarData& data) {
   const xcb_window_t window = data.Window;
   if (!FBars.count(window)) return 1;
   SetPos({window, nullptr, abeFloat, {}, 0});
-  for (std::uint32_t edge = abeLeft; edge <= abeBottom; ++edge)
-    SetAutoHideBar({window, nullptr, edge, {}, 0});
+  for (std::uint32_t edge = abeLeft; edge <= abeBottom; ++edge) SetAutoHideBar({window, nullptr, edge, {}, 0});
   FBars.erase(window);
   return 1;
 }
@@ -349,8 +359,9 @@ bool TX11AppBarShell::HandleEvent(const xcb_generic_event_t* event) {
   }
   if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
     // A full-screen window that goes away may leave _NET_ACTIVE_WINDOW naming it for a while.
-    const xcb_window_t gone = type == XCB_UNMAP_NOTIFY ? reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window
-                                                       : reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+    const xcb_window_t gone = type == XCB_UNMAP_NOTIFY
+                                  ? reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window
+                                  : reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
     if (gone != FWatchedActive || gone == XCB_WINDOW_NONE) return false;
     FWatchedActive = XCB_WINDOW_NONE;
     if (FFullScreen) {
@@ -377,14 +388,15 @@ bool TX11AppBarShell::HandleEvent(const xcb_generic_event_t* event) {
     if (e->atom == FChangedAtom && e->state == XCB_PROPERTY_DELETE) return true;
     // A bar that changed its own strip needs no telling; the others dock again.
     const std::vector<std::uint32_t> changed = GetCardinals(FScreen->root, FChangedAtom, XCB_ATOM_WINDOW);
-    const xcb_window_t source = e->atom == FChangedAtom && !changed.empty() ? changed[0] : xcb_window_t{XCB_WINDOW_NONE};
+    const xcb_window_t source =
+        e->atom == FChangedAtom && !changed.empty() ? changed[0] : xcb_window_t{XCB_WINDOW_NONE};
     NotifyAll(TAppBarNotification::abnPosChanged, 0, source);
     return true;
   }
   if (e->window == FScreen->root && e->atom == FEwmh->_NET_ACTIVE_WINDOW) {
     xcb_window_t active = XCB_WINDOW_NONE;
-    if (!xcb_ewmh_get_active_window_reply(FEwmh.get(), xcb_ewmh_get_active_window(FEwmh.get(), FScreenNumber),
-                                          &active, nullptr))
+    if (!xcb_ewmh_get_active_window_reply(FEwmh.get(), xcb_ewmh_get_active_window(FEwmh.get(), FScreenNumber), &active,
+                                          nullptr))
       active = XCB_WINDOW_NONE;
     if (active != FWatchedActive && active != XCB_WINDOW_NONE)
       AddEventMask(active, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <xcb/xcb.h>
-#include <xcb/xcb_ewmh.h>
 
 #include "platform/AppBarShell.h"
 #include "platform/linux/NetWmStrut.h"
@@ -26,7 +26,7 @@ namespace zentrix {
 // changes of the work area and of the active window's full-screen state into notifications.
 // Requests are checked; a request the X server refuses makes its message answer 0.
 class TX11AppBarShell : public TAppBarShell {
-public:
+ public:
   // Uses the open connection (not taken over) and its screen screenNumber. Throws EAppBarError
   // when the connection has failed.
   explicit TX11AppBarShell(xcb_connection_t* connection, int screenNumber = 0);
@@ -48,7 +48,7 @@ public:
   // The root-window property naming the last bar whose reserved strip changed.
   static constexpr const char* kChangedProperty = "_ZENTRIX_APPBAR_CHANGED";
 
-private:
+ private:
   struct TBar {
     TAppBarNotifySink* Sink = nullptr;
     TNetWmStrut Strut;
@@ -61,7 +61,8 @@ private:
   std::vector<std::uint32_t> GetCardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
   // The 32-bit values of a property reply of the given type; none for another type or format.
   std::vector<std::uint32_t> Cardinals(xcb_get_property_cookie_t cookie, xcb_atom_t type = XCB_ATOM_CARDINAL) const;
-  bool SetCardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const std::vector<std::uint32_t>& values);
+  bool SetCardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                    const std::vector<std::uint32_t>& values);
   // Adds or removes _NET_WM_STATE atoms: on the property before the window is mapped, by asking
   // the window manager afterwards.
   bool ChangeStates(xcb_window_t window, const std::vector<std::pair<xcb_atom_t, bool>>& changes);

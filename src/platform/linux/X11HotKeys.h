@@ -16,7 +16,7 @@ namespace zentrix {
 // alone, with NumLock, with CapsLock and with both, so that the lock keys do not disable it.
 // The connection stays the caller's; events reach HandleEvent from the caller's event loop.
 class TX11HotKeys : public THotKeys {
-public:
+ public:
   TX11HotKeys(xcb_connection_t* connection, xcb_window_t root);
   ~TX11HotKeys() override;
   TX11HotKeys(const TX11HotKeys&) = delete;
@@ -28,7 +28,7 @@ public:
   // True when the event was a key press of one of our combinations (OnHotKey has been called).
   bool HandleEvent(const xcb_generic_event_t* event);
 
-private:
+ private:
   struct TGrab {
     xcb_keycode_t KeyCode;
     std::uint16_t Modifiers;  // without the lock modifiers
