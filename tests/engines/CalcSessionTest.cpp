@@ -55,9 +55,14 @@ TEST(CalcNumberTextTest, IntegerPartFitsIn64Bits) {
     double Value;
     std::optional<std::int64_t> Part;
   };
-  const TCase cases[] = {{2.5, 2}, {-2.5, -2}, {-0.5, 0}, {9223372036854774784.0, 9223372036854774784},
-                         {-9223372036854775808.0, INT64_MIN}, {9223372036854775808.0, std::nullopt},
-                         {1e30, std::nullopt}, {-1e19, std::nullopt}};
+  const TCase cases[] = {{2.5, 2},
+                         {-2.5, -2},
+                         {-0.5, 0},
+                         {9223372036854774784.0, 9223372036854774784},
+                         {-9223372036854775808.0, INT64_MIN},
+                         {9223372036854775808.0, std::nullopt},
+                         {1e30, std::nullopt},
+                         {-1e19, std::nullopt}};
   for (const TCase& c : cases) EXPECT_EQ(CalcIntegerPart(c.Value), c.Part) << c.Value;
 }
 
@@ -85,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, CalcSessionTest,
     ::testing::Values(
         TSessionCase{"Quotient", {"10/4"}, {{clkInput, "10/4"}, {clkBinary, "10"}, {clkHex, "2"}, {clkDecimal, "2.5"}}},
-        TSessionCase{"Byte", {"255"}, {{clkInput, "255"}, {clkBinary, "11111111"}, {clkHex, "FF"}, {clkDecimal, "255"}}},
+        TSessionCase{
+            "Byte", {"255"}, {{clkInput, "255"}, {clkBinary, "11111111"}, {clkHex, "FF"}, {clkDecimal, "255"}}},
         TSessionCase{"MinusOne",
                      {"-1"},
                      {{clkInput, "-1"},
@@ -101,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {clkDecimal, "9.22337203685477E18"}}},
         TSessionCase{"DivisionByZero", {"1/0"}, {{clkInput, "1/0"}, {clkError, "Floating point division by zero"}}},
         TSessionCase{"SyntaxError", {"1+"}, {{clkInput, "1+"}, {clkError, "Syntax error."}}},
-        TSessionCase{"ListVariables", {"abc=5", "x=-2.345", "list"}, {{clkVariable, "abc=5.00"}, {clkVariable, "x=-2.35"}}},
+        TSessionCase{
+            "ListVariables", {"abc=5", "x=-2.345", "list"}, {{clkVariable, "abc=5.00"}, {clkVariable, "x=-2.35"}}},
         TSessionCase{"ListIgnoresCase", {"abc=5", "LiSt"}, {{clkVariable, "abc=5.00"}}},
         TSessionCase{"ListWithoutVariables", {"list"}, {{clkVariable, "No variable defined"}}},
         TSessionCase{"ClearThenList", {"abc=5", "clear", "list"}, {{clkVariable, "No variable defined"}}},
@@ -109,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSessionCase{"LeadingBlankIsAnExpression",
                      {" list"},
                      {{clkInput, " list"}, {clkError, "Unknown function or variable \"list\"."}}},
-        TSessionCase{"VariablesSurviveCls", {"q=3", "cls", "q*2"},
+        TSessionCase{"VariablesSurviveCls",
+                     {"q=3", "cls", "q*2"},
                      {{clkInput, "q*2"}, {clkBinary, "110"}, {clkHex, "6"}, {clkDecimal, "6"}}}),
     [](const auto& info) { return info.param.Name; });
 
@@ -121,6 +129,16 @@ TEST(CalcSessionCommandTest, ClsEmptiesTheDisplayOnly) {
   EXPECT_TRUE(reply.ClearDisplay);
   EXPECT_TRUE(reply.Lines.empty());
   EXPECT_EQ(calculator.VarCount(), 1u);
+}
+
+TEST(CalcSessionCommandTest, ValuesUseTheLocaleSeparator) {
+  TCalculator calculator;
+  TNumConv converter;
+  ProcessCalcInput(calculator, converter, "abc=5");
+  EXPECT_EQ(ProcessCalcInput(calculator, converter, "list", EnglishTexts(), ',').Lines,
+            (std::vector<TCalcLine>{{clkVariable, "abc=5,00"}}));
+  EXPECT_EQ(ProcessCalcInput(calculator, converter, "10/4", EnglishTexts(), ',').Lines.back(),
+            (TCalcLine{clkDecimal, "2,5"}));
 }
 
 }  // namespace
