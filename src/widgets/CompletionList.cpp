@@ -109,9 +109,13 @@ void TCompletionList::Popup(QPoint globalPos) {
   FList->resizeColumnToContents(1);
   const int listWidth = FList->columnWidth(0) + FList->columnWidth(1) + 2 * FList->frameWidth() +
                         FList->verticalScrollBar()->sizeHint().width();
-  QSize size(
-      std::max(listWidth, FTitle->sizeHint().width()) + 2,
-      FTitle->sizeHint().height() + std::clamp(ShownCount(), 1, kShownRows) * rowHeight + 2 * FList->frameWidth() + 2);
+  // The frame's own line and the layout's margins around the title and the list.
+  const QMargins margins = layout()->contentsMargins();
+  const int chromeWidth = margins.left() + margins.right() + 2 * frameWidth();
+  const int chromeHeight = margins.top() + margins.bottom() + 2 * frameWidth();
+  QSize size(std::max(listWidth, FTitle->sizeHint().width()) + chromeWidth,
+             FTitle->sizeHint().height() + std::clamp(ShownCount(), 1, kShownRows) * rowHeight +
+                 2 * FList->frameWidth() + chromeHeight);
   QScreen* screen = QGuiApplication::screenAt(globalPos);
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   const QRect area = screen->availableGeometry();

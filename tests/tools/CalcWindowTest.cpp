@@ -328,15 +328,32 @@ TEST_P(CalcWindowLanguageTest, TextsAreTranslatedAndTheListShowsThemWhole) {
     EXPECT_NE(FWindow->Input->toolTip(),
               QStringLiteral("Press Ctrl+Space to display available operators, functions and constants"));
   }
+  const QString folder = qEnvironmentVariable("ZENTRIX_SCREENSHOT_DIR");
+  auto shoot = [&](QWidget& widget, const QString& name) {
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(QStringLiteral("%1/calc-%2-%3.png").arg(folder, language, name)));
+  };
   auto* list = Completion().findChild<QTreeWidget*>();
   ASSERT_NE(list, nullptr);
-  EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1)) << "a description is cut";
+  auto expectWhole = [&] {
+    EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1)) << "a description is cut";
+  };
+  expectWhole();
+  shoot(*FWindow, QStringLiteral("window"));
+  shoot(Completion(), QStringLiteral("narrowed"));
 
-  if (const QString folder = qEnvironmentVariable("ZENTRIX_SCREENSHOT_DIR"); !folder.isEmpty()) {
-    QDir().mkpath(folder);
-    EXPECT_TRUE(FWindow->grab().save(QStringLiteral("%1/calc-%2.png").arg(folder, language)));
-    EXPECT_TRUE(Completion().grab().save(QStringLiteral("%1/calc-%2-completion.png").arg(folder, language)));
-  }
+  // Every proposal, the longest description among them.
+  QTest::keyClick(FWindow->Input, Qt::Key_Escape);
+  FWindow->Input->setPlainText("2*");
+  FWindow->Input->moveCursor(QTextCursor::End);
+  QTest::keyClick(FWindow->Input, Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_EQ(Completion().ShownCount(), 53);
+  expectWhole();
+  shoot(Completion(), QStringLiteral("completion"));
+
+  FWindow->Box->horizontalScrollBar()->setValue(FWindow->Box->horizontalScrollBar()->maximum());
+  shoot(*FWindow, QStringLiteral("scrolled"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CalcWindowLanguageTest, ::testing::Values("en", "cs", "zh"));
