@@ -153,6 +153,10 @@ bool Any(const QImage& image, QRect area, const std::function<bool(QColor)>& tes
       if (test(image.pixelColor(x, y))) return true;
   return false;
 }
+// The widget's picture in its logical pixels (nearest pixel, so colours stay exact) at any scale.
+QImage LogicalGrab(QWidget& widget) {
+  return widget.grab().toImage().scaled(widget.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 bool Reddish(QColor c) { return c.red() - c.green() > 100 && c.red() - c.blue() > 100; }
 bool Greenish(QColor c) { return c.green() - c.red() > 60 && c.green() - c.blue() > 60; }
 bool Dark(QColor c, int below) { return c.lightness() < below; }
@@ -162,7 +166,7 @@ TEST_F(CalcWindowTest, EachKindHasItsBackgroundAndColours) {
   Enter("abc=5");
   Enter("list");
   Enter("1/0");
-  const QImage image = FWindow->Box->viewport()->grab().toImage();
+  const QImage image = LogicalGrab(*FWindow->Box->viewport());
   auto rowOf = [&](int row) { return FWindow->Box->visualItemRect(FWindow->Box->item(row)) & image.rect(); };
   // Left of the icon only the background is painted.
   auto background = [&](int row) { return image.pixelColor(rowOf(row).left() + 1, rowOf(row).center().y()); };
@@ -188,7 +192,7 @@ TEST_F(CalcWindowTest, EachKindHasItsBackgroundAndColours) {
   EXPECT_FALSE(Any(image, columns(5, 30, 200), Reddish)) << "an echo is not red";
 
   FWindow->Box->setCurrentRow(6);
-  const QImage selected = FWindow->Box->viewport()->grab().toImage();
+  const QImage selected = LogicalGrab(*FWindow->Box->viewport());
   const QRect r = FWindow->Box->visualItemRect(FWindow->Box->item(6)) & selected.rect();
   const auto group = FWindow->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
   EXPECT_EQ(selected.pixelColor(r.left() + 1, r.center().y()),
@@ -336,8 +340,12 @@ TEST_P(CalcWindowLanguageTest, TextsAreTranslatedAndTheListShowsThemWhole) {
   };
   auto* list = Completion().findChild<QTreeWidget*>();
   ASSERT_NE(list, nullptr);
+  // Only a screen too narrow for the list cuts it, and then the list scrolls sideways.
   auto expectWhole = [&] {
-    EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1)) << "a description is cut";
+    if (Completion().width() < Completion().screen()->availableGeometry().width())
+      EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1)) << "a description is cut";
+    else
+      EXPECT_TRUE(WaitFor([&] { return list->horizontalScrollBar()->maximum() > 0; }));
   };
   expectWhole();
   shoot(*FWindow, QStringLiteral("window"));
