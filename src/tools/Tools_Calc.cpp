@@ -135,7 +135,7 @@ void Twnd_zentrix_Calculator::LangCtrlLanguageChanged() {
 void Twnd_zentrix_Calculator::EscapePressed() {
   // The open completion list is closed first, the window only by the next Escape.
   if (CompletionProposal->isVisible()) {
-    CompletionProposal->hide();
+    CloseCompletion();
     return;
   }
   TToolWindow::EscapePressed();
@@ -223,9 +223,19 @@ std::string Twnd_zentrix_Calculator::WordBeforeCaret() const {
 }
 
 void Twnd_zentrix_Calculator::hideEvent(QHideEvent* event) {
+  CloseCompletion();
+  TToolWindow::hideEvent(event);
+}
+
+void Twnd_zentrix_Calculator::changeEvent(QEvent* event) {
+  // The list floats above every window; it must not stay behind when the user goes elsewhere.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) CloseCompletion();
+  TToolWindow::changeEvent(event);
+}
+
+void Twnd_zentrix_Calculator::CloseCompletion() {
   FAutoComplete.stop();
   CompletionProposal->hide();
-  TToolWindow::hideEvent(event);
 }
 
 }  // namespace zentrix

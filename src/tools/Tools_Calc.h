@@ -42,6 +42,7 @@ class Twnd_zentrix_Calculator : public TToolWindow {
   void EscapePressed() override;
   bool FormKeyDown(QKeyEvent& event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BoxDblClick();
@@ -49,6 +50,7 @@ class Twnd_zentrix_Calculator : public TToolWindow {
   void OpenCompletion();
   void NarrowCompletion();
   void InsertCompletion();
+  void CloseCompletion();
   bool CompletionKey(QKeyEvent& event);
   std::string WordBeforeCaret() const;
 
