@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "engines/CalcCompletion.h"
 #include "engines/CalcSession.h"
