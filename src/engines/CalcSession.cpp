@@ -85,12 +85,12 @@ std::string FormatCalcHex(std::int64_t value) {
 }
 
 TCalcReply ProcessCalcInput(TCalculator& calculator, TNumConv& converter, const std::string& line,
-                            const TInterfaceTexts& texts) {
+                            const TInterfaceTexts& texts, char decimalSeparator) {
   TCalcReply reply;
   if (IsCommand(line, "list")) {
     for (std::size_t i = 0; i < calculator.VarCount(); ++i) {
       const auto var = calculator.VarRec(i);
-      reply.Lines.push_back({clkVariable, var->Name + "=" + FormatCalcFixed(var->Value)});
+      reply.Lines.push_back({clkVariable, var->Name + "=" + FormatCalcFixed(var->Value, decimalSeparator)});
     }
     if (reply.Lines.empty()) reply.Lines.push_back({clkVariable, texts.Get("lc_NoVarDefined", "No variable defined")});
     return reply;
@@ -115,7 +115,7 @@ TCalcReply ProcessCalcInput(TCalculator& calculator, TNumConv& converter, const 
       reply.Lines.push_back({clkBinary, converter.Conversion() ? converter.Result() : converter.ErrorMessage()});
       reply.Lines.push_back({clkHex, FormatCalcHex(*n)});
     }
-    reply.Lines.push_back({clkDecimal, FormatCalcGeneral(value)});
+    reply.Lines.push_back({clkDecimal, FormatCalcGeneral(value, decimalSeparator)});
   } catch (const EZentrixError& e) {
     reply.Lines.resize(1);
     reply.Lines.push_back({clkError, e.what()});

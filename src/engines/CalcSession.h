@@ -36,9 +36,10 @@ struct TCalcReply {
 
 // One line typed into the calculator: the commands `list`, `clear` and `cls` (whole line, case
 // ignored), or else an expression for the calculator. A value gets its binary, hexadecimal
-// and decimal lines; a failure gets one error line with its message.
+// and decimal lines; a failure gets one error line with its message. Decimal and variable values
+// are written with the locale's decimalSeparator.
 TCalcReply ProcessCalcInput(TCalculator& calculator, TNumConv& converter, const std::string& line,
-                            const TInterfaceTexts& texts = EnglishTexts());
+                            const TInterfaceTexts& texts = EnglishTexts(), char decimalSeparator = '.');
 
 // The value's integer part (truncated toward zero) when it fits in a signed 64-bit integer.
 std::optional<std::int64_t> CalcIntegerPart(double value);

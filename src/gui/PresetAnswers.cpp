@@ -16,6 +16,11 @@ std::deque<QString>& FileNames() {
   return names;
 }
 
+std::deque<std::optional<QString>>& QueryAnswers() {
+  static std::deque<std::optional<QString>> answers;
+  return answers;
+}
+
 QStringList& AnsweredTexts() {
   static QStringList texts;
   return texts;
@@ -26,6 +31,8 @@ QStringList& AnsweredTexts() {
 void PushButton(int button) { Buttons().push_back(button); }
 
 void PushFileName(const QString& fileName) { FileNames().push_back(fileName); }
+
+void PushQueryAnswer(std::optional<QString> answer) { QueryAnswers().push_back(std::move(answer)); }
 
 std::optional<int> TakeButton(const QString& text) {
   if (Buttons().empty()) return std::nullopt;
@@ -42,13 +49,22 @@ std::optional<QString> TakeFileName() {
   return name;
 }
 
+std::optional<std::optional<QString>> TakeQueryAnswer(const QString& text) {
+  if (QueryAnswers().empty()) return std::nullopt;
+  AnsweredTexts().push_back(text);
+  auto answer = QueryAnswers().front();
+  QueryAnswers().pop_front();
+  return answer;
+}
+
 QStringList Answered() { return AnsweredTexts(); }
 
-int Pending() { return static_cast<int>(Buttons().size() + FileNames().size()); }
+int Pending() { return static_cast<int>(Buttons().size() + FileNames().size() + QueryAnswers().size()); }
 
 void Clear() {
   Buttons().clear();
   FileNames().clear();
+  QueryAnswers().clear();
   AnsweredTexts().clear();
 }
 

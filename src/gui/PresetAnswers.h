@@ -14,9 +14,12 @@ namespace preset_answers {
 void PushButton(int button);
 // A file name; an empty one stands for a dialog the user cancelled.
 void PushFileName(const QString& fileName);
-// The box's text is kept in Answered() when an answer is taken.
+// An input query's answer; nothing stands for a query the user cancelled.
+void PushQueryAnswer(std::optional<QString> answer);
+// The box's text (the query's edit text) is kept in Answered() when an answer is taken.
 std::optional<int> TakeButton(const QString& text);
 std::optional<QString> TakeFileName();
+std::optional<std::optional<QString>> TakeQueryAnswer(const QString& text);
 // The texts of the boxes answered so far, oldest first.
 QStringList Answered();
 // How many answers are still waiting, and dropping them.

@@ -1,9 +1,14 @@
 #include "tools/ToolWindows.h"
+#include "tools/Tools_Calc.h"
 
 namespace zentrix {
 
 // Each tool window adds its factory here as it arrives; a kind without one keeps its menu entry
 // disabled.
-void RegisterToolWindows(TToolWindows& windows) { static_cast<void>(windows); }
+void RegisterToolWindows(TToolWindows& windows) {
+  windows.Register(TToolKind::tkCalculator, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_Calculator(owner, context);
+  });
+}
 
 }  // namespace zentrix

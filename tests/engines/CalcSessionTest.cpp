@@ -131,5 +131,15 @@ TEST(CalcSessionCommandTest, ClsEmptiesTheDisplayOnly) {
   EXPECT_EQ(calculator.VarCount(), 1u);
 }
 
+TEST(CalcSessionCommandTest, ValuesUseTheLocaleSeparator) {
+  TCalculator calculator;
+  TNumConv converter;
+  ProcessCalcInput(calculator, converter, "abc=5");
+  EXPECT_EQ(ProcessCalcInput(calculator, converter, "list", EnglishTexts(), ',').Lines,
+            (std::vector<TCalcLine>{{clkVariable, "abc=5,00"}}));
+  EXPECT_EQ(ProcessCalcInput(calculator, converter, "10/4", EnglishTexts(), ',').Lines.back(),
+            (TCalcLine{clkDecimal, "2,5"}));
+}
+
 }  // namespace
 }  // namespace zentrix
