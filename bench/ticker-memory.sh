@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a huge feed costs the running bar: the bar refreshes its ticker every minute for MINUTES
-# minutes (10 unless set) from a loopback feed of 100,000 short items (7.5 MB, under the feeds'
+# minutes (10 unless set) from a loopback feed of 100,000 short items (7.6 MB, under the feeds'
 # 8 MiB cap), on a fresh Xvfb with openbox; beside it, on a desktop of its own, the same bar with
 # an ordinary feed of 60 items as the baseline. Every 10 s: the resident memory of each bar and
 # of its X server. Printed: memory after the first load, the highest, at the end, and the huge
@@ -32,7 +32,7 @@ with open(path, "w") as f:
     f.write('<?xml version="1.0" encoding="UTF-8"?><rss version="2.0"><channel><title>Bench</title>'
             '<link>http://127.0.0.1/</link><description>bench</description>\n')
     for i in range(count):
-        f.write(f'<item><title>Headline number {i} of the day</title><link>http://127.0.0.1/{i}</link></item>\n')
+        f.write(f'<item><title>{i}</title><link>/</link><description>d</description></item>\n')
     f.write('</channel></rss>\n')
 PY
 }
@@ -69,7 +69,8 @@ start() {
   env "${xdg[@]}" "$cli" settings set '主要\RSS' "http://127.0.0.1:$port/$file" >/dev/null
   env "${xdg[@]}" "$cli" settings set '主要\RRI' 1 >/dev/null
   env "${xdg[@]}" "$cli" settings set '主要\WRI' 0 >/dev/null
-  env "${xdg[@]}" DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$bar" NUC >"$work/$name.log" 2>&1 &
+  env "${xdg[@]}" DISPLAY=":$n" QT_QPA_PLATFORM=xcb ZENTRIX_PANEL_DUMP="$work/$name.panels" "$bar" NUC \
+    >"$work/$name.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   printf -v "${name}_bar" '%s' "$pid"
@@ -79,7 +80,7 @@ start huge huge.xml 90
 sleep 1
 start small small.xml 120
 
-declare -A first high last
+declare -A first high last markers
 samples=$((minutes * 6))
 for i in $(seq "$samples"); do
   sleep 10
@@ -91,6 +92,10 @@ for i in $(seq "$samples"); do
       [ "${high[$name-$who]:-0}" -lt "$kb" ] && high[$name-$who]=$kb
       last[$name-$who]=$kb
     done
+    # The line is empty while a refresh loads: keep the fullest line seen.
+    line=$(sed -n 's/^Ticker=//p' "$work/$name.panels" 2>/dev/null || true)
+    count=$(grep -o '\.::\.' <<<"$line" | wc -l)
+    if [ "$count" -gt "${markers[$name]:-0}" ]; then markers[$name]=$count; markers[$name-chars]=${#line}; fi
   done
 done
 
@@ -104,6 +109,9 @@ for name in huge small; do
     printf '%-22s %10s %10s %10s\n' "$name feed, $( [ $who = bar ] && echo bar || echo X server)" \
       "$(mb "${first[$k]:-0}")" "$(mb "${high[$k]}")" "$(mb "${last[$k]}")"
   done
+done
+for name in huge small; do
+  echo "$name feed: the fullest ticker line held ${markers[$name]:-0} markers, ${markers[$name-chars]:-0} characters"
 done
 echo "huge / small: bar highest $(ratio "${high[huge-bar]}" "${high[small-bar]}"), X server highest $(ratio "${high[huge-x]}" "${high[small-x]}")"
 echo "huge feed, end / 1 min: bar $(ratio "${last[huge-bar]}" "${first[huge-bar]}"), X server $(ratio "${last[huge-x]}" "${first[huge-x]}")"

@@ -9,7 +9,6 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtMath>
-
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -80,10 +79,17 @@ void PaintMoon(QPainter& p) {
 void PaintCloud(QPainter& p, TCloud kind, bool withSky, bool withFall) {
   QColor top, bottom;
   switch (kind) {
-    case TCloud::clWhite: top = QColor(255, 255, 255), bottom = QColor(210, 220, 232); break;
-    case TCloud::clGrey: top = QColor(200, 205, 212), bottom = QColor(140, 148, 160); break;
-    case TCloud::clDark: top = QColor(120, 126, 136), bottom = QColor(62, 66, 76); break;
-    case TCloud::clNone: return;
+    case TCloud::clWhite:
+      top = QColor(255, 255, 255), bottom = QColor(210, 220, 232);
+      break;
+    case TCloud::clGrey:
+      top = QColor(200, 205, 212), bottom = QColor(140, 148, 160);
+      break;
+    case TCloud::clDark:
+      top = QColor(120, 126, 136), bottom = QColor(62, 66, 76);
+      break;
+    case TCloud::clNone:
+      return;
   }
   const qreal dx = withSky ? 6 : 0;
   const qreal dy = withFall ? -8 : 0;
@@ -159,13 +165,26 @@ QByteArray PaintSymbol(const TSymbol& s) {
     if (s.Sky == TSky::skMoon) PaintMoon(p);
     PaintCloud(p, s.Cloud, s.Sky != TSky::skNone, withFall);
     switch (s.Fall) {
-      case TFall::faLightRain: PaintDrops(p, 3); break;
-      case TFall::faHeavyRain: PaintDrops(p, 5); break;
-      case TFall::faLightSnow: PaintFlakes(p, 3); break;
-      case TFall::faHeavySnow: PaintFlakes(p, 5); break;
-      case TFall::faSleet: PaintDrops(p, 2), PaintFlakes(p, 2); break;
-      case TFall::faThunderRain: PaintBolt(p), PaintDrops(p, 2); break;
-      case TFall::faNone: break;
+      case TFall::faLightRain:
+        PaintDrops(p, 3);
+        break;
+      case TFall::faHeavyRain:
+        PaintDrops(p, 5);
+        break;
+      case TFall::faLightSnow:
+        PaintFlakes(p, 3);
+        break;
+      case TFall::faHeavySnow:
+        PaintFlakes(p, 5);
+        break;
+      case TFall::faSleet:
+        PaintDrops(p, 2), PaintFlakes(p, 2);
+        break;
+      case TFall::faThunderRain:
+        PaintBolt(p), PaintDrops(p, 2);
+        break;
+      case TFall::faNone:
+        break;
     }
     if (s.Haze > 0) PaintHaze(p, s.Haze);
   }

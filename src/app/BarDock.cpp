@@ -1,9 +1,10 @@
 #include "app/BarDock.h"
 
-#include <QtGui/qpa/qplatformwindow_p.h>
-
 #include <QWidget>
 #include <QWindow>
+// clang-format off: the private header needs QWindow declared before it.
+#include <QtGui/qpa/qplatformwindow_p.h>
+// clang-format on
 
 #include "appbar/AppBarSettings.h"
 #include "gui/X11Connection.h"
