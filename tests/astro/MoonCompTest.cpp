@@ -182,7 +182,9 @@ TEST_P(ReferenceInstantTest, WithinTenSeconds) {
   constexpr double kSecond = 1.0 / 86400;
   const TDateTime referenceDynamical = c.Reference + c.ReferenceDeltaT * kSecond;
   EXPECT_NEAR(UniversalToDynamical(ours), referenceDynamical, 10 * kSecond) << FormatIsoUtc(ours);
-  if (c.Reference < Day(2025, 1, 1)) EXPECT_NEAR(ours, c.Reference, 10 * kSecond) << FormatIsoUtc(ours);
+  if (c.Reference < Day(2025, 1, 1)) {
+    EXPECT_NEAR(ours, c.Reference, 10 * kSecond) << FormatIsoUtc(ours);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
