@@ -15,7 +15,7 @@
 #include "settings/SettingsStore.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
-#include "support/XvfbSession.h"
+#include "support/X11Suite.h"
 #include "tools/Tools_Calc.h"
 #include "widgets/CompletionList.h"
 
@@ -26,25 +26,11 @@ constexpr const char* kXdotool = "/usr/bin/xdotool";
 
 class CalcWindowX11Test : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    FSession = new TXvfbSession;
-    if (!TXvfbSession::XvfbInstalled() || !FSession->Start(1024, 768)) return;
-    setenv("DISPLAY", FSession->Display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char name[] = "test_calc_x11";
-    static char* argv[] = {name, nullptr};
-    FApp = new QApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete FApp;
-    FApp = nullptr;
-    delete FSession;
-    FSession = nullptr;
-  }
+  static void SetUpTestSuite() { TX11Suite::Start(1024, 768); }
+  static void TearDownTestSuite() { TX11Suite::Stop(); }
 
   void SetUp() override {
-    if (FApp == nullptr) GTEST_SKIP() << "no Xvfb with openbox: " << FSession->Error();
+    if (!TX11Suite::Running()) GTEST_SKIP() << "no Xvfb with openbox: " << TX11Suite::Error();
     if (!std::filesystem::exists(kXdotool)) GTEST_SKIP() << "no xdotool";
     FStore = std::make_unique<TSettingsStore>(FHome.Path() / "Zentrix.ini");
     FContext.Store = FStore.get();
@@ -57,11 +43,9 @@ class CalcWindowX11Test : public ::testing::Test {
 
   // Keys on the X server's keyboard, to whichever window has the focus.
   static bool Keys(const std::vector<std::string>& args) {
-    return RunProcess(kXdotool, args, {}, {{"DISPLAY", FSession->Display()}}, 10).ExitCode == 0;
+    return RunProcess(kXdotool, args, {}, {{"DISPLAY", TX11Suite::Display()}}, 10).ExitCode == 0;
   }
 
-  static inline TXvfbSession* FSession = nullptr;
-  static inline QApplication* FApp = nullptr;
   TTempDir FHome;
   std::unique_ptr<TSettingsStore> FStore;
   TToolContext FContext;

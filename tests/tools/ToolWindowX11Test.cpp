@@ -16,7 +16,7 @@
 #include "settings/WindowPlacement.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
-#include "support/XvfbSession.h"
+#include "support/X11Suite.h"
 #include "tools/ToolWindow.h"
 
 namespace zentrix::test {
@@ -81,28 +81,14 @@ class TObserver {
 
 class ToolWindowX11Test : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    FSession = new TXvfbSession;
-    if (!TXvfbSession::XvfbInstalled() || !FSession->Start(kWidth, kHeight)) return;
-    setenv("DISPLAY", FSession->Display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static int argc = 1;
-    static char name[] = "test_tools_x11";
-    static char* argv[] = {name, nullptr};
-    FApp = new QApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete FApp;
-    FApp = nullptr;
-    delete FSession;
-    FSession = nullptr;
-  }
+  static void SetUpTestSuite() { TX11Suite::Start(kWidth, kHeight); }
+  static void TearDownTestSuite() { TX11Suite::Stop(); }
 
   void SetUp() override {
-    if (FApp == nullptr) GTEST_SKIP() << "no Xvfb with openbox: " << FSession->Error();
+    if (!TX11Suite::Running()) GTEST_SKIP() << "no Xvfb with openbox: " << TX11Suite::Error();
     FStore = std::make_unique<TSettingsStore>(FHome.Path() / "Zentrix.ini");
     FOwner = std::make_unique<QWidget>();
-    FObserver = std::make_unique<TObserver>(FSession->Display());
+    FObserver = std::make_unique<TObserver>(TX11Suite::Display());
   }
   void TearDown() override {
     FOwner.reset();
@@ -128,12 +114,10 @@ class ToolWindowX11Test : public ::testing::Test {
         5000);
   }
   static int Xdotool(const std::vector<std::string>& args) {
-    return RunProcess(kXdotool, args, {}, {{"DISPLAY", FSession->Display()}}, 10).ExitCode;
+    return RunProcess(kXdotool, args, {}, {{"DISPLAY", TX11Suite::Display()}}, 10).ExitCode;
   }
   static constexpr const char* kXdotool = "/usr/bin/xdotool";
 
-  static inline TXvfbSession* FSession = nullptr;
-  static inline QApplication* FApp = nullptr;
   TTempDir FHome;
   std::unique_ptr<TSettingsStore> FStore;
   std::unique_ptr<QWidget> FOwner;
