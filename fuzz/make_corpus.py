@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets: one folder per target under OUT_DIR.
+"""Writes the starting corpora of the fuzz targets: one folder per target under OUT_DIR.
 
 The seeds hold the hostile shapes the programs met once (nested tables, 100,000 items, bodies at
 the size caps, icon names chosen by a server, archives that unpack to far more than they weigh),
