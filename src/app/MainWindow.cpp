@@ -26,6 +26,7 @@
 #include "astro/Reckonings.h"
 #include "core/Clock.h"
 #include "core/DayNames.h"
+#include "gui/LocaleTexts.h"
 #include "gui/LocalizationController.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtHelpers.h"
@@ -57,15 +58,8 @@ QFont BarFont() {
   return font;
 }
 
-// A date-time in the user's short formats; the date alone at midnight, nothing for no date.
-std::string LocaleDateTimeText(TDateTime value) {
-  if (value == 0) return {};
-  const TDateParts p = DecodeDateTime(value);
-  const QDate date(p.Year, p.Month, p.Day);
-  if (p.Hour == 0 && p.Minute == 0 && p.Second == 0)
-    return QLocale().toString(date, QLocale::ShortFormat).toStdString();
-  return QLocale().toString(QDateTime(date, QTime(p.Hour, p.Minute, p.Second)), QLocale::ShortFormat).toStdString();
-}
+// The user's date-time text, as the balloons and the ticker's hint show it.
+std::string DateTimeText(TDateTime value) { return LocaleDateTimeText(value); }
 
 }  // namespace
 
@@ -125,7 +119,7 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
 
   FTicker = new TTickerRow(FTexts, this);
   FTicker->setObjectName(QStringLiteral("TickerPanel"));
-  FTicker->SetDateTimeText(LocaleDateTimeText);
+  FTicker->SetDateTimeText(DateTimeText);
   FRows->addWidget(FTicker);
   FRows->addStretch(1);
   connect(FTicker, &TTickerRow::IconClicked, this, [this](QPoint p) { IconClick(p); });
@@ -158,18 +152,19 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   balloonOn(DatePanel, [this] {
     return DateBalloon(
         Clock(), FSettings.DF, [this](TDateTime d) { return GetName(FNames, d, FTexts); },
-        [this](TDateTime d) { return HebrewDateText(d, FTexts); }, FTexts);
+        [this](TDateTime d) { return HebrewDateText(d, FTexts); }, FTexts,
+        [](int day) { return LocaleWeekdayName(day); });
   });
-  balloonOn(ECPanel, [this] { return CountdownBalloon(FSettings.EN, FSettings.EDT, LocaleDateTimeText); });
+  balloonOn(ECPanel, [this] { return CountdownBalloon(FSettings.EN, FSettings.EDT, DateTimeText); });
   balloonOn(SystemPanel, [this] {
     return SystemBalloon(BuildStartupValues(ReadSystemFacts()), SystemStartTime(Clock(), SecondsSinceBoot()),
-                         GetIPAddresses(), GetMACAddresses(), FTexts, LocaleDateTimeText);
+                         GetIPAddresses(), GetMACAddresses(), FTexts, DateTimeText);
   });
   balloonOn(TimePanel, [this] {
     const char* tz = std::getenv("TZ");
     TValtri_TimeZone zone({}, tz ? std::optional<std::string>(tz) : std::nullopt);
     zone.RefreshData();
-    return TimeBalloon(zone, FTexts, LocaleDateTimeText);
+    return TimeBalloon(zone, FTexts, DateTimeText);
   });
   for (TGradientPanel* p :
        {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel}) {
@@ -570,11 +565,7 @@ void Twnd_zentrix_Main::WritePanelDump() const {
   file.commit();
 }
 
-std::string Twnd_zentrix_Main::WeekdayName(int dayOfWeek) const {
-  // DayOfWeek counts from Sunday = 1, Qt from Monday = 1.
-  const int qtDay = dayOfWeek == 1 ? 7 : dayOfWeek - 1;
-  return QLocale().dayName(qtDay, QLocale::LongFormat).toStdString();
-}
+std::string Twnd_zentrix_Main::WeekdayName(int dayOfWeek) const { return LocaleWeekdayName(dayOfWeek); }
 
 void Twnd_zentrix_Main::ShowBalloon(QWidget* anchor, const TBalloonText& balloon) {
   FBalloon->ShowAt(anchor, Q(balloon.Header), Q(balloon.Message), BalloonIcon(static_cast<TBalloonIcon>(balloon.Icon)),

@@ -35,12 +35,6 @@ std::string CpuText(std::int32_t average) { return Format("CPU: %d%%", ClampCpuU
 
 std::string MemText(std::int32_t load) { return Format("Mem: %d%%", load); }
 
-std::string EnglishWeekdayName(int dayOfWeek) {
-  static const std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                   "Thursday", "Friday", "Saturday"};
-  return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[static_cast<std::size_t>(dayOfWeek - 1)] : "";
-}
-
 std::string DateFormatText(TDateTime day, int dateFormat, const TWeekdayName& weekdayName,
                            const TInterfaceTexts& texts) {
   if (dateFormat == 0) {

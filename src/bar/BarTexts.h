@@ -26,8 +26,6 @@ std::string MemText(std::int32_t load);     // "Mem: %d%%"
 
 // The date panel's date part by the DF setting: 0 "dddd, d.m.yyyy" with the weekday's full name
 // from weekdayName (1 Sunday .. 7 Saturday), 1 the Hebrew date text, anything else empty.
-using TWeekdayName = std::function<std::string(int dayOfWeek)>;
-std::string EnglishWeekdayName(int dayOfWeek);
 std::string DateFormatText(TDateTime day, int dateFormat, const TWeekdayName& weekdayName,
                            const TInterfaceTexts& texts);
 // "%s - %s" of the day name and the date text.
