@@ -106,7 +106,9 @@ TEST_F(SettingsCliTest, DayNameFromTheDataFolderOrTheShippedFile) {
       {{"dayname", "2013-03-02"}, "C", "Day 62\n"},
       {{"dayname", "2013-12-25"}, "en_GB.UTF-8", "Christmas Day\n"},
       {{"dayname", "2013-03-02", "--lang", "cs"}, "C", "Anežka\n"},
-      {{"dayname", "2013-03-02", "--lang", "zh"}, "C", "日 62\n"},  // no zh names: fallback in Chinese
+      {{"dayname", "2013-03-02", "--lang", "zh"}, "C", "日 62\n"},  // a day without a name: fallback in Chinese
+      {{"dayname", "2013-10-01", "--lang", "zh"}, "C", "国庆节\n"},
+      {{"dayname", "2012-02-29"}, "zh_CN.UTF-8", "闰日\n"},
   };
   for (const TCase& c : before) EXPECT_EQ(Cli(c.Args, c.Lang).Out, c.Out) << ::testing::PrintToString(c.Args);
 
