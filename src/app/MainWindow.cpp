@@ -350,12 +350,14 @@ void Twnd_zentrix_Main::FormStorageAfterRestorePlacement() {
   FLayout = BarLayoutOf(FSettings);
   for (TGradientPanel* p : {SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel, WeatherPanel})
     p->SetBold(FLayout.BoldLabels);
-  acAutoHide->setChecked(FDock.AppBar->ABS().bAutohide);
   FTicker->ApplySettings({FSettings.RSS, FSettings.RRI, FSettings.RSI, ColourFromRef(FSettings.RFC), FSettings.BL});
   FTicker->SetActive(FSettings.DT);
   FTicker->setVisible(FSettings.DT);
   acTicker->setChecked(!FTicker->isHidden());
   FDock.AppBar->UpdateBar();
+  // The shell may have refused auto hide (another bar holds that edge): keep what the bar has.
+  FSettings.AH = FDock.AppBar->ABS().bAutohide;
+  acAutoHide->setChecked(FSettings.AH);
   FWeatherTimer.setInterval(FLayout.WeatherIntervalMs);
   if (FLayout.WeatherIntervalMs > 0)
     FWeatherTimer.start();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "core/VersionInfo.h"
 #include "gui/LocalizationController.h"
 #include "gui/PresetAnswers.h"
+#include "gui/X11Connection.h"
 #include "settings/DataFiles.h"
 #include "settings/WindowPlacement.h"
 #include "support/GuiFixture.h"
@@ -110,6 +113,35 @@ TEST_F(BarWindowTest, ADayNameEditedInThePreferencesShowsAtTheNextTickAndIsKept)
   ASSERT_GE(kept.size(), 61u);
   EXPECT_EQ(kept[60], "61=Founders' Day");
   EXPECT_TRUE(std::filesystem::exists(SettingsFile())) << "OK writes the settings file at once";
+}
+
+// Another bar holds auto hide on the top edge: the refusal leaves the menu's mark off, in step
+// with the saved value, and a second click asks again instead of silently turning it off.
+TEST_F(BarWindowTest, AutoHideMarkFollowsARefusal) {
+  QWidget other;
+  other.winId();
+  xcb_connection_t* x = X11Connection();
+  ASSERT_NE(x, nullptr);
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(x, 0, 24, "_ZENTRIX_APPBAR_AUTOHIDE");
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(xcb_intern_atom_reply(x, cookie, nullptr), &free);
+  ASSERT_NE(atom, nullptr);
+  const std::uint32_t holders[4] = {XCB_WINDOW_NONE, static_cast<std::uint32_t>(other.winId()), XCB_WINDOW_NONE,
+                                    XCB_WINDOW_NONE};
+  xcb_change_property(x, XCB_PROP_MODE_REPLACE, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root, atom->atom,
+                      XCB_ATOM_WINDOW, 32, 4, holders);
+  xcb_flush(x);
+
+  Twnd_zentrix_Main& bar = StartBar();
+  QAction* autoHide = bar.findChild<QAction*>(QStringLiteral("acAutoHide"));
+  ASSERT_NE(autoHide, nullptr);
+  ASSERT_FALSE(autoHide->isChecked());
+  for (int click = 0; click < 2; ++click) {
+    NextAnswer(QMessageBox::Ok);
+    autoHide->trigger();
+    EXPECT_EQ(preset_answers::Answered().size(), click + 1) << "each click asks the shell and tells its refusal";
+    EXPECT_FALSE(autoHide->isChecked()) << "click " << click;
+    EXPECT_FALSE(bar.Settings().AH) << "click " << click;
+  }
 }
 
 TEST_F(BarWindowTest, CancelledPreferencesLeaveTheSettingsAndDayNamesFilesAlone) {
