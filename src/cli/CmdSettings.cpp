@@ -54,6 +54,9 @@ int RunSettings(const std::vector<std::string>& argsIn, TCliIo& io) {
   const TStoragePath where = SplitStoragePath(path);
   if (where.Key.empty()) throw EUsage("PATH names no key: '" + path + "'");
 
+  // A bar key without its section would land in a section the bar never reads.
+  if (path.find('\\') == std::string::npos && FindBarKey({std::string(kBarSection), where.Key}) != nullptr)
+    throw EUsage("'" + path + "' is a key of the bar: write it as " + std::string(kBarSection) + "\\" + where.Key);
   TSettingsStore store(SettingsFilePath(DataFolder()));
   const TBarKey* key = FindBarKey(where);
   if (verb == "get") {
@@ -96,9 +99,13 @@ int RunSettings(const std::vector<std::string>& argsIn, TCliIo& io) {
       case TSettingKind::skInteger:
         store.WriteInteger(path, static_cast<int>(DecodeInteger(value, path)));
         break;
-      case TSettingKind::skReal:
-        store.WriteReal(path, ParseInstant(value, "VALUE"));
+      case TSettingKind::skReal: {
+        // The bar keeps local time; an instant written with Z is universal time.
+        const TDateTime instant = ParseInstant(value, "VALUE");
+        const bool universal = !value.empty() && value.back() == 'Z';
+        store.WriteReal(path, universal ? UtcToLocal(instant) : instant);
         break;
+      }
       case TSettingKind::skString:
         store.WriteString(path, value);
         break;
