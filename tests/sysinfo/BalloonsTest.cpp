@@ -223,7 +223,9 @@ TEST(BalloonLanguagesTest, ShippedLanguagesTranslateEveryLabel) {
     for (std::size_t b = 0; b < english.size(); ++b) {
       ASSERT_EQ(translated[b].size(), english[b].size()) << code << " balloon " << b;
       for (std::size_t i = 0; i < english[b].size(); ++i)
-        if (!english[b][i].empty()) EXPECT_NE(translated[b][i], english[b][i]) << code << " balloon " << b;
+        if (!english[b][i].empty()) {
+          EXPECT_NE(translated[b][i], english[b][i]) << code << " balloon " << b;
+        }
     }
   }
 }
