@@ -120,6 +120,7 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   FTicker = new TTickerRow(FTexts, this);
   FTicker->setObjectName(QStringLiteral("TickerPanel"));
   FTicker->SetDateTimeText(DateTimeText);
+  FTicker->SetClock(Clock());
   FRows->addWidget(FTicker);
   FRows->addStretch(1);
   connect(FTicker, &TTickerRow::IconClicked, this, [this](QPoint p) { IconClick(p); });
@@ -562,7 +563,9 @@ void Twnd_zentrix_Main::WritePanelDump() const {
        {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel})
     text += p->objectName() + QLatin1Char('=') + p->Caption() + QLatin1Char('\n');
   text += QStringLiteral("Ticker=") + FTicker->Line() + QLatin1Char('\n');
-  text += QStringLiteral("TickerHint=") + FTicker->HintText() + QLatin1Char('\n');
+  // One line a panel: the hint's line breaks are written as "\n".
+  text += QStringLiteral("TickerHint=") +
+          QString(FTicker->HintText()).replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('\n');
   file.write(text.toUtf8());
   file.commit();
 }

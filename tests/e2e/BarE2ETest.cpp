@@ -336,14 +336,16 @@ TEST_F(BarE2ETest, TickerShowsTheFeedServedOnLoopback) {
     std::string Line;
     std::string Hint;
   };
-  for (const TCase& c : {TCase{"valid", "/world.xml", "   .::.   First & foremost   .::.   Second   .::.", "World"},
-                         TCase{"failing", "/broken.xml", "", "This URL is not valid RSS feed."}}) {
+  // The hint's second line, written as "\n" in the dump, says when the items were loaded.
+  for (const TCase& c :
+       {TCase{"valid", "/world.xml", "   .::.   First & foremost   .::.   Second   .::.", "World\\nLoaded: "},
+        TCase{"failing", "/broken.xml", "", "This URL is not valid RSS feed."}}) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(Dump());
     WriteSettings(true, server.Url(c.Target));
     auto bar = StartBar();
     ASSERT_TRUE(WaitDocked(37));
-    EXPECT_TRUE(WaitFor([&] { return ReadPanels(Dump())["TickerHint"] == c.Hint; }, 10s))
+    EXPECT_TRUE(WaitFor([&] { return ReadPanels(Dump())["TickerHint"].rfind(c.Hint, 0) == 0; }, 10s))
         << ReadPanels(Dump())["TickerHint"];
     EXPECT_EQ(ReadPanels(Dump())["Ticker"], c.Line);
     EXPECT_GE(server.RequestCount(c.Target), 1);
