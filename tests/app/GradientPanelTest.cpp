@@ -47,6 +47,8 @@ struct TInkCase {
   const char* Caption;
 };
 
+void PrintTo(const TInkCase& c, std::ostream* os) { *os << c.Name; }
+
 class GradientPanelInk : public testing::TestWithParam<TInkCase> {};
 
 // The painted panel covers rows 1 to 16; its middle is 8.5. A CJK fallback font sits lower on

@@ -349,6 +349,8 @@ struct TDateFitCase {
   TDatePanelFit Expected;
 };
 
+void PrintTo(const TDateFitCase& c, std::ostream* os) { *os << c.Name; }
+
 class DatePanelFitTest : public testing::TestWithParam<TDateFitCase> {};
 
 TEST_P(DatePanelFitTest, TakesTheWeatherSpaceThenTheLabelThenElides) {

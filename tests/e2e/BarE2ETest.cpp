@@ -517,6 +517,8 @@ struct TScaleCase {
   std::uint32_t Strut;      // 37 logical pixels in device pixels
 };
 
+void PrintTo(const TScaleCase& c, std::ostream* os) { *os << c.Name; }
+
 class BarScaleE2ETest : public BarE2ETest, public testing::WithParamInterface<TScaleCase> {
  protected:
   BarScaleE2ETest() {
