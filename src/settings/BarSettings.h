@@ -37,6 +37,7 @@ struct TBarSettings {
   bool EC = false;
   std::string EN;
   double EDT = 0;
+  std::string MON;  // the monitor the bar docks on, by output name; empty: the primary one
   // In the order of kTools.
   std::array<int, kTools.size()> ShortCuts = [] {
     std::array<int, kTools.size()> codes{};

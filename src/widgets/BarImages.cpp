@@ -1,9 +1,11 @@
 #include "widgets/BarImages.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -11,9 +13,13 @@ namespace zentrix {
 
 namespace {
 
-// Every picture is drawn on a 16 x 16 grid and scaled to the size asked for.
+// Every picture is drawn on a 16 x 16 grid and scaled to the size asked for, in logical pixels:
+// on a dense screen it is drawn with that many more device pixels, so it stays sharp.
 QPixmap Draw(int size, const std::function<void(QPainter&)>& draw) {
-  QPixmap pixmap(size, size);
+  const qreal ratio = std::max<qreal>(qApp ? qApp->devicePixelRatio() : 1.0, 1.0);
+  const int pixels = static_cast<int>(std::ceil(size * ratio));
+  QPixmap pixmap(pixels, pixels);
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -380,6 +381,79 @@ TEST_F(BarWindowTest, ADayNamesFileThatWasNotLoadedIsNotWrittenByOk) {
   EXPECT_EQ(std::filesystem::file_size(file), 1099722u);
   EXPECT_EQ(FileBytes(file), names);
 }
+
+// Long day names: the shipped Czech name of 28 October, and an English observance.
+struct TLongNameCase {
+  const char* Name;
+  const char* Language;
+  TDateParts Day;
+  const char* DayName;
+  const char* DateText;
+};
+
+void PrintTo(const TLongNameCase& c, std::ostream* os) { *os << c.Name; }
+
+class BarDatePanelTest : public BarWindowTest, public testing::WithParamInterface<TLongNameCase> {};
+
+TEST_P(BarDatePanelTest, TakesTheWidthItNeedsAndElidesOnlyTheName) {
+  const TLongNameCase& c = GetParam();
+  FLangCtrl->SetLanguage(QString::fromLatin1(c.Language));
+  FClock.Set(EncodeDateTime(c.Day));
+  Twnd_zentrix_Main& bar = StartBar();
+  auto* date = bar.findChild<TGradientPanel*>(QStringLiteral("DatePanel"));
+  auto* label = bar.findChild<TGradientPanel*>(QStringLiteral("IconPanel"));
+  const QString name = QString::fromUtf8(c.DayName);
+  const QString day = QString::fromUtf8(c.DateText);  // the end of the date; the weekday is the locale's
+  const QFontMetrics metrics(date->font());
+
+  // On the whole screen the panel holds all of it, and its hint says the same.
+  ASSERT_TRUE(
+      WaitFor([&] { return DatePanel().startsWith(name + QStringLiteral(" - ")) && DatePanel().endsWith(day); }, 5000))
+      << DatePanel().toStdString();
+  const QString whole = DatePanel();
+  const QString dateText = whole.mid(name.size());  // " - weekday, d.m.yyyy"
+  EXPECT_GE(date->width(), metrics.horizontalAdvance(whole) + 12);
+  EXPECT_EQ(date->toolTip(), whole);
+
+  int others = 0;
+  for (const char* n : {"SystemPanel", "APMPanel", "CPUPanel", "MemPanel", "TimePanel"})
+    others += bar.findChild<TGradientPanel*>(QString::fromLatin1(n))->width();
+  others += bar.findChild<QWidget*>(QStringLiteral("Icon"))->width();
+  struct TWidth {
+    const char* Name;
+    int Width;
+    bool Elided;
+  };
+  int labelBefore = label->width();
+  for (const TWidth& w : {TWidth{"the label gives way", others + metrics.horizontalAdvance(whole) + 14 + 40, false},
+                          TWidth{"the name is elided", others + metrics.horizontalAdvance(dateText) + 14 + 60, true}}) {
+    SCOPED_TRACE(w.Name);
+    bar.resize(w.Width, bar.height());
+    ASSERT_TRUE(WaitFor([&] { return bar.width() == w.Width; }, 2000)) << bar.width() << " for " << w.Width;
+    QApplication::processEvents();
+    for (const TGradientPanel* p : bar.findChildren<TGradientPanel*>()) {
+      if (!p->isHidden()) {
+        EXPECT_LE(p->mapTo(&bar, QPoint(p->width(), 0)).x(), bar.width()) << p->objectName().toStdString();
+      }
+    }
+    EXPECT_TRUE(DatePanel().endsWith(dateText)) << DatePanel().toStdString();
+    EXPECT_EQ(DatePanel() == whole, !w.Elided) << DatePanel().toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(DatePanel()) + 12, date->width()) << DatePanel().toStdString();
+    EXPECT_EQ(date->toolTip(), whole);
+    const int labelNow = label->isHidden() ? 0 : label->width();
+    EXPECT_LT(labelNow, labelBefore) << "the free-text label gives way first";
+    labelBefore = labelNow;
+  }
+  EXPECT_TRUE(DatePanel().startsWith(name.left(2))) << DatePanel().toStdString();
+  EXPECT_TRUE(DatePanel().contains(QChar(0x2026))) << DatePanel().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BarDatePanelTest,
+                         testing::Values(TLongNameCase{"Czech28October", "cs", TDateParts{2026, 10, 28, 12, 0, 0, 0},
+                                                       "Den vzniku samostatného československého státu", "28.10.2026"},
+                                         TLongNameCase{"WomensDay", "en", TDateParts{2026, 3, 8, 12, 0, 0, 0},
+                                                       "International Women's Day", "8.3.2026"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace zentrix::test
