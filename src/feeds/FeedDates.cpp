@@ -54,9 +54,9 @@ class TCursor {
 constexpr std::array<std::string_view, 7> kDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 
 struct TZoneName {
   std::string_view Name;
@@ -79,11 +79,16 @@ constexpr std::array<TZoneName, 12> kZoneNames = {{{"UT", 0},
 // A military letter as RFC 822 writes it: A..I and K..M west, N..Y east, Z Greenwich.
 bool MilitaryZone(char letter, int& minutes) {
   const char c = static_cast<char>(letter & ~0x20);
-  if (c == 'Z') minutes = 0;
-  else if (c >= 'A' && c <= 'I') minutes = -60 * (c - 'A' + 1);
-  else if (c >= 'K' && c <= 'M') minutes = -60 * (c - 'K' + 10);
-  else if (c >= 'N' && c <= 'Y') minutes = 60 * (c - 'N' + 1);
-  else return false;
+  if (c == 'Z')
+    minutes = 0;
+  else if (c >= 'A' && c <= 'I')
+    minutes = -60 * (c - 'A' + 1);
+  else if (c >= 'K' && c <= 'M')
+    minutes = -60 * (c - 'K' + 10);
+  else if (c >= 'N' && c <= 'Y')
+    minutes = 60 * (c - 'N' + 1);
+  else
+    return false;
   return true;
 }
 
