@@ -24,6 +24,7 @@
 #include "app/ProductPage.h"
 #include "app/UpdateChecker.h"
 #include "astro/Reckonings.h"
+#include "core/BuildInfo.h"
 #include "core/Clock.h"
 #include "core/DayNames.h"
 #include "gui/LocalizationController.h"
@@ -31,6 +32,7 @@
 #include "gui/QtHelpers.h"
 #include "gui/ShortcutKeys.h"
 #include "gui/X11Connection.h"
+#include "platform/Autostart.h"
 #include "platform/Environment.h"
 #include "platform/OpenAddress.h"
 #include "settings/DataFiles.h"
@@ -65,6 +67,15 @@ std::string LocaleDateTimeText(TDateTime value) {
   if (p.Hour == 0 && p.Minute == 0 && p.Second == 0)
     return QLocale().toString(date, QLocale::ShortFormat).toStdString();
   return QLocale().toString(QDateTime(date, QTime(p.Hour, p.Minute, p.Second)), QLocale::ShortFormat).toStdString();
+}
+
+// The log-on entry as the setting asks; userChoice when it was just set in the preferences. A bar
+// started without a program file (tests) leaves it alone.
+void ApplyAutostart(const std::filesystem::path& programFile, bool wanted, bool userChoice) {
+  if (programFile.empty()) return;
+  const std::filesystem::path installed = std::filesystem::path(kInstallBinFolder) / "zentrix";
+  platform::ApplyRunAtStartup(wanted, userChoice, kApplicationTitle,
+                              platform::AutostartCommand(programFile, installed));
 }
 
 }  // namespace
@@ -179,8 +190,10 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
 
   // FormCreate. The guard of the single instance ran before; the file steps come first here, as
   // the docking needs nothing of them and the settings need the file's name.
-  FFiles = PrepareStartupFiles(FOptions.Version, platform::UserDataFolder(), FOptions.ProgramFolder,
-                               FLangCtrl.Language().toStdString(), FOptions.ProgramFile);
+  FFiles =
+      PrepareStartupFiles(FOptions.Version, platform::UserDataFolder(),
+                          ShippedFolders(FOptions.ProgramFolder, platform::SystemDataFolders(), kInstallDataFolder),
+                          FLangCtrl.Language().toStdString());
   FNames = FFiles.Names;
   IconPanel->SetCaption(Q(FOptions.Version.CompanyName + " " + FOptions.Version.ProductName));
   FStore.SetFileName(FFiles.SettingsFile);
@@ -334,6 +347,7 @@ void Twnd_zentrix_Main::ShowBar() {
       Q(RestoreReportText(RestoreBarSettings(FStore, FSettings), FStore.FileName(), FTexts));
   FSettingsRestored = true;
   FormStorageAfterRestorePlacement();
+  ApplyAutostart(FOptions.ProgramFile, FSettings.SAL, false);
   show();
   // The window manager gets the map request at once; the fetches' threads, which load the
   // network library, start from the event loop after it.
@@ -431,6 +445,7 @@ void Twnd_zentrix_Main::acPrefsExecute() {
   context.Clock = &Clock();
   context.ApiKey = kWeatherApiKey;
   if (!ShowPreferences(this, 0, values, context)) return;
+  if (values.Settings.SAL != FSettings.SAL) ApplyAutostart(FOptions.ProgramFile, values.Settings.SAL, true);
   FSettings = values.Settings;
   FNames = values.Names;
   FormStorageAfterRestorePlacement();

@@ -274,6 +274,8 @@ QWidget* Tdlg_zentrix_Prefs::BuildGeneralPage() {
   layout->addLayout(slide);
   cbxBold = AddCheck("cbxBold", QStringLiteral("粗体标签"), page);
   layout->addWidget(cbxBold);
+  cbxStartup = AddCheck("cbxStartup", QStringLiteral("登录时启动"), page);
+  layout->addWidget(cbxStartup);
   rgDF = AddRadioGroup("rgDF", QStringLiteral("日期格式"), {QStringLiteral("基督教"), QStringLiteral("犹太教")}, true,
                        page);
   layout->addWidget(rgDF);
@@ -514,6 +516,7 @@ void Tdlg_zentrix_Prefs::Fill(const TPrefsValues& values) {
   const TBarSettings& s = values.Settings;
   cbxAutoHide->setChecked(s.AH);
   cbxBold->setChecked(s.BL);
+  cbxStartup->setChecked(s.SAL);
   SetRadioIndex(rgWSU, s.WSU);
   SetRadioIndex(rgTU, s.TU);
   cbLoc->setEditText(Q(s.WL));
@@ -552,6 +555,7 @@ void Tdlg_zentrix_Prefs::Store(TPrefsValues& values) const {
   for (std::size_t i = 0; i < HotKeys.size(); ++i) s.ShortCuts[i] = HotKeys[i]->Code();
   s.AH = cbxAutoHide->isChecked();
   s.BL = cbxBold->isChecked();
+  s.SAL = cbxStartup->isChecked();
   s.WSU = RadioIndex(rgWSU);
   s.TU = RadioIndex(rgTU);
   s.WL = PlaceFromLocationText(cbLoc->currentText().toStdString());

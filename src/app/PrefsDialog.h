@@ -125,6 +125,7 @@ class Tdlg_zentrix_Prefs : public QDialog {
   QCheckBox* cbxSlide = nullptr;
   QSpinBox* seST = nullptr;
   QCheckBox* cbxBold = nullptr;
+  QCheckBox* cbxStartup = nullptr;  // start at log-on
   QGroupBox* rgDF = nullptr;
   // In the order of kTools.
   std::array<THotKeyEdit*, kTools.size()> HotKeys{};

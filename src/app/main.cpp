@@ -1,19 +1,27 @@
-// The program entry: one bar per session, the interface language, the title, the bar.
+// The program entry: the answers that need no display, one bar per display, the interface
+// language, the title, the bar.
+#include <xcb/xcb.h>
+
 #include <QDir>
 #include <QStringList>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/ZentrixApplication.h"
+#include "core/BuildInfo.h"
 #include "core/LanguagePack.h"
 #include "core/VersionInfo.h"
 #include "gui/LocalizationController.h"
 #include "gui/MessageBoxes.h"
 #include "platform/Environment.h"
+#include "settings/DataFiles.h"
 
 using namespace zentrix;
 
@@ -30,16 +38,67 @@ bool HasNoUpdateSwitch(const QStringList& arguments) {
   return false;
 }
 
+constexpr const char* kUsage =
+    "Usage: zentrix [-nuc]\n"
+    "A desktop information bar for X11: it docks along the top of the primary screen and shows\n"
+    "the time, the date and its name, uptime, CPU, memory, power, the weather, a countdown and\n"
+    "an RSS ticker. Its icon opens the menu of tools and preferences.\n"
+    "\n"
+    "  -nuc, /NUC   never check for a newer version\n"
+    "  --help       show this text and end\n"
+    "  --version    show the version and end\n"
+    "\n"
+    "A second start on the same display brings the running bar to the front and ends.\n"
+    "See zentrix(1) and zentrix-cli(1).\n";
+
+// The platform Qt will use: -platform NAME on the command line, else QT_QPA_PLATFORM.
+std::string_view QtPlatform(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0) return argv[i + 1];
+  const char* env = std::getenv("QT_QPA_PLATFORM");
+  return env ? env : "";
+}
+
+// Qt ends the process with an abort when its X platform finds no display; ask first, and say
+// why in one line. Empty: the display can be opened (or another platform was chosen).
+std::string DisplayProblem(std::string_view platform) {
+  if (!platform.empty() && platform.substr(0, 3) != "xcb") return {};
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return "no X display: DISPLAY is not set";
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  const bool failed = xcb_connection_has_error(connection) != 0;
+  xcb_disconnect(connection);
+  if (failed) return std::string("cannot open the X display ") + display;
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answers that need no display come before Qt opens one.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "zentrix (" << kApplicationTitle << ") " << kVersion << '\n';
+      return 0;
+    }
+  }
+  if (const std::string problem = DisplayProblem(QtPlatform(argc, argv)); !problem.empty()) {
+    std::cerr << "zentrix: " << problem << '\n';
+    return 1;
+  }
+
   // The user's locale for dates and numbers.
   std::setlocale(LC_ALL, "");
   TZentrixApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
 
-  // A second start hands its command line to the running bar and ends at once.
-  TSingleInstanceGuard guard(QString::fromUtf8(kApplicationTitle));
+  // A second start on this display hands its command line to the running bar and ends at once.
+  TSingleInstanceGuard guard(QString::fromUtf8(kApplicationTitle), qEnvironmentVariable("DISPLAY"));
   if (!guard.Claim(arguments)) return 0;
 
   try {
@@ -48,7 +107,7 @@ int main(int argc, char** argv) {
 
     // The language files are named after "Zentrix"; the user's language, else English.
     TInterfaceTexts texts;
-    TLocalizationController langCtrl(TLanguagePack({programFolder}), texts);
+    TLocalizationController langCtrl(TLanguagePack(ShippedFolders()), texts);
     langCtrl.SetLanguageFromLocale();
 
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
@@ -59,7 +118,8 @@ int main(int argc, char** argv) {
     if (options.Version.CompanyName.empty()) options.Version = BuildVersionInfo();
     options.ProgramFile = programFile;
     options.ProgramFolder = programFolder;
-    options.NoUpdateCheck = HasNoUpdateSwitch(arguments);
+    // A build without the update check never asks the maker's page.
+    options.NoUpdateCheck = !kUpdateCheckBuilt || HasNoUpdateSwitch(arguments);
     options.PanelDumpFile = qEnvironmentVariable("ZENTRIX_PANEL_DUMP");
 
     Twnd_zentrix_Main bar(std::move(options), texts, langCtrl);

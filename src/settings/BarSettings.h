@@ -37,6 +37,7 @@ struct TBarSettings {
   bool EC = false;
   std::string EN;
   double EDT = 0;
+  bool SAL = true;  // start at log-on
   // In the order of kTools.
   std::array<int, kTools.size()> ShortCuts = [] {
     std::array<int, kTools.size()> codes{};
