@@ -1,7 +1,5 @@
 // The program entry: the answers that need no display, one bar per display, the interface
 // language, the title, the bar.
-#include <xcb/xcb.h>
-
 #include <QDir>
 #include <QStringList>
 #include <clocale>
@@ -59,17 +57,33 @@ std::string_view QtPlatform(int argc, char** argv) {
   return env ? env : "";
 }
 
-// Qt ends the process with an abort when its X platform finds no display; ask first, and say
-// why in one line. Empty: the display can be opened (or another platform was chosen).
-std::string DisplayProblem(std::string_view platform) {
-  if (!platform.empty() && platform.substr(0, 3) != "xcb") return {};
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return "no X display: DISPLAY is not set";
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed) return std::string("cannot open the X display ") + display;
-  return {};
+// Qt ends the process with an abort when its X platform finds no display. Without DISPLAY that
+// is known before Qt starts; a display that cannot be opened is seen while the application object
+// opens it (a test connection of our own would make a fresh X server reset under Qt's feet).
+bool NeedsDisplay(std::string_view platform) { return platform.empty() || platform.substr(0, 3) == "xcb"; }
+
+QtMessageHandler gQtHandler = nullptr;
+bool gXcbComplained = false;
+
+// While the display is opened: Qt's complaints about it become one line, and its abort status 1.
+void OpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const std::string_view category = context.category ? context.category : "";
+  if (type == QtFatalMsg) {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (gXcbComplained)
+      std::cerr << "zentrix: cannot open the X display " << display.toStdString() << '\n';
+    else
+      std::cerr << "zentrix: " << message.section(QLatin1Char('\n'), 0, 0).toStdString() << '\n';
+    std::_Exit(1);
+  }
+  if (category == "qt.qpa.xcb" || category == "qt.qpa.plugin") {
+    gXcbComplained = gXcbComplained || category == "qt.qpa.xcb";
+    return;
+  }
+  if (gQtHandler)
+    gQtHandler(type, context, message);
+  else
+    std::cerr << message.toStdString() << '\n';
 }
 
 }  // namespace
@@ -87,14 +101,16 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  if (const std::string problem = DisplayProblem(QtPlatform(argc, argv)); !problem.empty()) {
-    std::cerr << "zentrix: " << problem << '\n';
+  if (NeedsDisplay(QtPlatform(argc, argv)) && qEnvironmentVariable("DISPLAY").isEmpty()) {
+    std::cerr << "zentrix: no X display: DISPLAY is not set\n";
     return 1;
   }
 
   // The user's locale for dates and numbers.
   std::setlocale(LC_ALL, "");
+  gQtHandler = qInstallMessageHandler(OpeningDisplay);
   TZentrixApplication app(argc, argv);
+  qInstallMessageHandler(gQtHandler);
   const QStringList arguments = QCoreApplication::arguments();
 
   // A second start on this display hands its command line to the running bar and ends at once.
