@@ -28,7 +28,8 @@ foreach(gz ${zentrix_docs})
 endforeach()
 add_custom_target(zentrix_docs ALL DEPENDS ${zentrix_docs})
 install(FILES ${zentrix_packaging_out}/zentrix-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${zentrix_packaging}/copyright ${zentrix_packaging_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${zentrix_packaging}/copyright ${zentrix_packaging_out}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zentrix)
 
 if(TARGET zentrix)
   install(TARGETS zentrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -63,14 +64,13 @@ set(CPACK_PACKAGE_VENDOR Valtri)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ZENTRIX_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop information bar for X11")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop information bar for X11
- Zentrix docks a bar along the top of the primary screen and shows the time,
- the date with a name for every day of the year, uptime, CPU, memory and power,
- the weather, a countdown and an RSS ticker. Its menu and global hot keys open
- tool windows: desktop magnifier, calculator, calendar, code tools, ASCII table,
- notepad, weather forecast, RSS reader and spreadsheet.
- .
- zentrix-cli runs the same engines on the command line.")
+set(CPACK_PACKAGE_DESCRIPTION "Zentrix docks a bar along the top of the primary screen and shows the time,
+the date with a name for every day of the year, uptime, CPU, memory and power,
+the weather, a countdown and an RSS ticker. Its menu and global hot keys open
+tool windows: desktop magnifier, calculator, calendar, code tools, ASCII table,
+notepad, weather forecast, RSS reader and spreadsheet.
+
+zentrix-cli runs the same engines on the command line.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zentrix.invalid/")
