@@ -19,8 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/BuildInfo.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
+#include "platform/Autostart.h"
 #include "settings/BarSettings.h"
 #include "settings/DataFiles.h"
 #include "settings/SettingsStore.h"
@@ -477,6 +479,35 @@ TEST_F(BarE2ETest, ClosingFromTheMenuSavesAndGivesTheStripBack) {
     EXPECT_EQ(store.ReadString(BarPath(key.Key), "(missing)"), key.Expected) << key.Key;
   EXPECT_TRUE(store.ReadBoolean(BarPath("DT"), false));
   EXPECT_TRUE(store.ValueExists(std::string(kBarSection) + "\\NormPos"));
+}
+
+// The log-on entry: written at the first start for the program that runs, a user's switched-off
+// entry left alone, and removed when the setting is off.
+TEST_F(BarE2ETest, LogOnEntryFollowsTheSettingAndLeavesTheUsersChoiceAlone) {
+  const std::filesystem::path entry = FHome.Path() / "config" / "autostart" / "Valtri-Zentrix.desktop";
+  const auto startAndDock = [&] {
+    auto bar = StartBar();
+    EXPECT_TRUE(WaitDocked(19));
+  };
+  WriteSettings(false);
+  startAndDock();
+  const std::filesystem::path installed = std::filesystem::path(kInstallBinFolder) / "zentrix";
+  EXPECT_EQ(TTempDir::Read(entry),
+            platform::AutostartEntryText(kApplicationTitle, platform::AutostartCommand(ZENTRIX_PROGRAM, installed)));
+
+  const std::string switchedOff = "[Desktop Entry]\nType=Application\nExec=zentrix\nHidden=true\n";
+  FHome.Write("config/autostart/Valtri-Zentrix.desktop", switchedOff);
+  startAndDock();
+  EXPECT_EQ(TTempDir::Read(entry), switchedOff);
+
+  FHome.Write("config/autostart/Valtri-Zentrix.desktop", "[Desktop Entry]\nType=Application\nExec=zentrix\n");
+  {
+    TSettingsStore store(SettingsFile());
+    store.WriteBoolean(BarPath("SAL"), false);
+    store.Flush();
+  }
+  startAndDock();
+  EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 }  // namespace
