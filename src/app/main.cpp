@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
@@ -121,9 +122,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path programFile = platform::ProgramPath();
     const std::filesystem::path programFolder = programFile.parent_path();
 
-    // The language files are named after "Zentrix"; the user's language, else English.
+    // The language files are named after "Zentrix"; the user's language, else English. The
+    // shipped ones first, then the user's own in the data folder.
+    std::vector<std::filesystem::path> languageFolders = ShippedFolders();
+    languageFolders.push_back(DataFolderPath(platform::UserDataFolder(), BuildVersionInfo()));
     TInterfaceTexts texts;
-    TLocalizationController langCtrl(TLanguagePack(ShippedFolders()), texts);
+    TLocalizationController langCtrl(TLanguagePack(std::move(languageFolders)), texts);
     langCtrl.SetLanguageFromLocale();
 
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
