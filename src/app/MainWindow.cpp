@@ -30,6 +30,7 @@
 #include "app/ProductPage.h"
 #include "app/UpdateChecker.h"
 #include "astro/Reckonings.h"
+#include "core/BuildInfo.h"
 #include "core/Clock.h"
 #include "core/DayNames.h"
 #include "gui/LocaleTexts.h"
@@ -39,6 +40,7 @@
 #include "gui/QtHelpers.h"
 #include "gui/ShortcutKeys.h"
 #include "gui/X11Connection.h"
+#include "platform/Autostart.h"
 #include "platform/Environment.h"
 #include "platform/OpenAddress.h"
 #include "settings/DataFiles.h"
@@ -67,6 +69,15 @@ QFont BarFont() {
 
 // The user's date-time text, as the balloons and the ticker's hint show it.
 std::string DateTimeText(TDateTime value) { return LocaleDateTimeText(value); }
+
+// The log-on entry as the setting asks; userChoice when it was just set in the preferences. A bar
+// started without a program file (tests) leaves it alone.
+void ApplyAutostart(const std::filesystem::path& programFile, bool wanted, bool userChoice) {
+  if (programFile.empty()) return;
+  const std::filesystem::path installed = std::filesystem::path(kInstallBinFolder) / "zentrix";
+  platform::ApplyRunAtStartup(wanted, userChoice, kApplicationTitle,
+                              platform::AutostartCommand(programFile, installed));
+}
 
 }  // namespace
 
@@ -184,8 +195,10 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
 
   // FormCreate. The guard of the single instance ran before; the file steps come first here, as
   // the docking needs nothing of them and the settings need the file's name.
-  FFiles = PrepareStartupFiles(FOptions.Version, platform::UserDataFolder(), FOptions.ProgramFolder,
-                               FLangCtrl.Language().toStdString(), FOptions.ProgramFile);
+  FFiles =
+      PrepareStartupFiles(FOptions.Version, platform::UserDataFolder(),
+                          ShippedFolders(FOptions.ProgramFolder, platform::SystemDataFolders(), kInstallDataFolder),
+                          FLangCtrl.Language().toStdString());
   FNames = FFiles.Names;
   IconPanel->SetCaption(Q(FOptions.Version.CompanyName + " " + FOptions.Version.ProductName));
   FStore.SetFileName(FFiles.SettingsFile);
@@ -355,6 +368,7 @@ void Twnd_zentrix_Main::ShowBar() {
       Q(RestoreReportText(RestoreBarSettings(FStore, FSettings), FStore.FileName(), FTexts));
   FSettingsRestored = true;
   FormStorageAfterRestorePlacement();
+  ApplyAutostart(FOptions.ProgramFile, FSettings.SAL, false);
   show();
   // The window manager gets the map request at once; the fetches' threads, which load the
   // network library, start from the event loop after it.
@@ -495,6 +509,7 @@ void Twnd_zentrix_Main::acPrefsExecute() {
   context.ApiKey = kWeatherApiKey;
   for (const TMonitor& m : FDock.Shell->Monitors()) context.Monitors.push_back(m.Name);
   if (!ShowPreferences(this, 0, values, context)) return;
+  if (values.Settings.SAL != FSettings.SAL) ApplyAutostart(FOptions.ProgramFile, values.Settings.SAL, true);
   FSettings = values.Settings;
   FNames = values.Names;
   FormStorageAfterRestorePlacement();

@@ -283,6 +283,8 @@ QWidget* Tdlg_zentrix_Prefs::BuildGeneralPage() {
   monitor->addWidget(cbMON);
   monitor->addStretch(1);
   layout->addLayout(monitor);
+  cbxStartup = AddCheck("cbxStartup", QStringLiteral("登录时启动"), page);
+  layout->addWidget(cbxStartup);
   rgDF = AddRadioGroup("rgDF", QStringLiteral("日期格式"), {QStringLiteral("基督教"), QStringLiteral("犹太教")}, true,
                        page);
   layout->addWidget(rgDF);
@@ -530,6 +532,7 @@ void Tdlg_zentrix_Prefs::Fill(const TPrefsValues& values) {
   // A monitor that is not connected now stays chosen.
   if (!s.MON.empty() && cbMON->findData(Q(s.MON)) < 0) cbMON->addItem(Q(s.MON), Q(s.MON));
   cbMON->setCurrentIndex(std::max(cbMON->findData(Q(s.MON)), 0));
+  cbxStartup->setChecked(s.SAL);
   SetRadioIndex(rgWSU, s.WSU);
   SetRadioIndex(rgTU, s.TU);
   cbLoc->setEditText(Q(s.WL));
@@ -569,6 +572,7 @@ void Tdlg_zentrix_Prefs::Store(TPrefsValues& values) const {
   s.AH = cbxAutoHide->isChecked();
   s.BL = cbxBold->isChecked();
   s.MON = cbMON->currentData().toString().toStdString();
+  s.SAL = cbxStartup->isChecked();
   s.WSU = RadioIndex(rgWSU);
   s.TU = RadioIndex(rgTU);
   s.WL = PlaceFromLocationText(cbLoc->currentText().toStdString());

@@ -19,10 +19,13 @@ namespace {
 
 std::filesystem::path DataFolder() { return DataFolderPath(platform::UserDataFolder(), BuildVersionInfo()); }
 
-std::filesystem::path ProgramFolder() { return platform::ProgramPath().parent_path(); }
-
-// Language files ship beside the program; a user may add his own in the data folder.
-TLanguagePack Languages() { return TLanguagePack({ProgramFolder(), DataFolder()}); }
+// Language files ship beside the program or under the install prefix; a user may add his own in
+// the data folder.
+TLanguagePack Languages() {
+  std::vector<std::filesystem::path> folders = ShippedFolders();
+  folders.push_back(DataFolder());
+  return TLanguagePack(std::move(folders));
+}
 
 std::string CurrentLanguage(const TLanguagePack& pack) {
   return pack.ChooseLanguage(LanguageCodeFromLocale(platform::UserLocaleName()));
@@ -150,7 +153,7 @@ int RunDayName(const std::vector<std::string>& argsIn, TCliIo& io) {
 
   std::vector<std::string> names;
   if (!lang) names = LoadDayNames(NamesFilePath(DataFolder()));
-  if (names.empty()) names = LoadDayNames(LanguageNamesFilePath(ProgramFolder(), code));
+  if (names.empty()) names = LoadDayNames(FindShippedFile(ShippedFolders(), LanguageNamesFilePath("", code).string()));
   const TLanguageLoad load = pack.Load(code);
   for (const std::string& problem : load.Problems) io.Err << problem << '\n';
   TInterfaceTexts texts;

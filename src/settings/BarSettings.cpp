@@ -18,7 +18,7 @@ const TNamedSetting kNamedSettings[] = {
     {"TU", &TBarSettings::TU},   {"WRI", &TBarSettings::WRI}, {"ST", &TBarSettings::ST}, {"SE", &TBarSettings::SE},
     {"DF", &TBarSettings::DF},   {"RSS", &TBarSettings::RSS}, {"DT", &TBarSettings::DT}, {"RRI", &TBarSettings::RRI},
     {"RSI", &TBarSettings::RSI}, {"RFC", &TBarSettings::RFC}, {"EC", &TBarSettings::EC}, {"EN", &TBarSettings::EN},
-    {"EDT", &TBarSettings::EDT}, {"MON", &TBarSettings::MON},
+    {"EDT", &TBarSettings::EDT}, {"MON", &TBarSettings::MON}, {"SAL", &TBarSettings::SAL},
 };
 
 std::string ShortCutKey(std::string_view action) { return std::string(action) + "_ShortCut"; }

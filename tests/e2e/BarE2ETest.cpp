@@ -21,8 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/BuildInfo.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
+#include "platform/Autostart.h"
 #include "settings/BarSettings.h"
 #include "settings/DataFiles.h"
 #include "settings/SettingsStore.h"
@@ -612,6 +614,33 @@ TEST_F(BarMonitorsE2ETest, DocksOnThePrimaryMonitorAndMovesWithIt) {
     std::this_thread::sleep_for(1200ms);
     Screenshot(std::string("bar-monitors-") + c.Name);
   }
+// The log-on entry: written at the first start for the program that runs, a user's switched-off
+// entry left alone, and removed when the setting is off.
+TEST_F(BarE2ETest, LogOnEntryFollowsTheSettingAndLeavesTheUsersChoiceAlone) {
+  const std::filesystem::path entry = FHome.Path() / "config" / "autostart" / "Valtri-Zentrix.desktop";
+  const auto startAndDock = [&] {
+    auto bar = StartBar();
+    EXPECT_TRUE(WaitDocked(19));
+  };
+  WriteSettings(false);
+  startAndDock();
+  const std::filesystem::path installed = std::filesystem::path(kInstallBinFolder) / "zentrix";
+  EXPECT_EQ(TTempDir::Read(entry),
+            platform::AutostartEntryText(kApplicationTitle, platform::AutostartCommand(ZENTRIX_PROGRAM, installed)));
+
+  const std::string switchedOff = "[Desktop Entry]\nType=Application\nExec=zentrix\nHidden=true\n";
+  FHome.Write("config/autostart/Valtri-Zentrix.desktop", switchedOff);
+  startAndDock();
+  EXPECT_EQ(TTempDir::Read(entry), switchedOff);
+
+  FHome.Write("config/autostart/Valtri-Zentrix.desktop", "[Desktop Entry]\nType=Application\nExec=zentrix\n");
+  {
+    TSettingsStore store(SettingsFile());
+    store.WriteBoolean(BarPath("SAL"), false);
+    store.Flush();
+  }
+  startAndDock();
+  EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 }  // namespace
