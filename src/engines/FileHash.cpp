@@ -22,7 +22,7 @@ namespace zentrix {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-constexpr std::size_t kBlockCount = 8;  // how far the reader may run ahead of the slowest digest
+constexpr std::size_t kBlockCount = 16;  // how far the reader may run ahead of the slowest digest
 
 class TFile {
  public:
