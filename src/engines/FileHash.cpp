@@ -186,35 +186,41 @@ std::optional<TFileDigests> DigestFile(const std::filesystem::path& path, const 
   TEvpConsumer md5(EVP_md5());
   TEvpConsumer sha1(EVP_sha1());
 
-  std::jthread crcThread(
+  // However this ends, no consumer is left waiting for a block.
+  struct TWorkers {
+    TBlockRing& Ring;
+    std::vector<std::jthread> Threads;
+    void Join() {
+      for (std::jthread& thread : Threads) thread.join();
+      Threads.clear();
+    }
+    ~TWorkers() {
+      Ring.Stop();
+      Join();
+    }
+  } workers{ring, {}};
+  workers.Threads.emplace_back(
       [&] { ring.Consume(0, [&](const std::uint8_t* data, std::size_t size) { crc = crc32_z(crc, data, size); }); });
-  std::jthread md5Thread([&] { ring.Consume(1, std::ref(md5)); });
-  std::jthread sha1Thread([&] { ring.Consume(2, std::ref(sha1)); });
+  workers.Threads.emplace_back([&] { ring.Consume(1, std::ref(md5)); });
+  workers.Threads.emplace_back([&] { ring.Consume(2, std::ref(sha1)); });
 
   bool cancelled = false;
-  try {
-    std::uint64_t done = 0;
-    for (;;) {
-      if (control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed)) {
-        cancelled = true;
-        ring.Stop();
-        break;
-      }
-      std::uint8_t* block = ring.Free();
-      if (block == nullptr) break;
-      const std::size_t got = file.Read(block, kBlockSize);
-      ring.Publish(got);
-      if (got == 0) break;
-      done += got;
-      if (control.Progress) control.Progress(done, file.Size());
+  std::uint64_t done = 0;
+  for (;;) {
+    if (control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed)) {
+      cancelled = true;
+      break;
     }
-  } catch (...) {
-    ring.Stop();
-    throw;  // the threads are joined on the way out
+    std::uint8_t* block = ring.Free();
+    if (block == nullptr) break;
+    const std::size_t got = file.Read(block, kBlockSize);  // raises; the workers stop on the way out
+    ring.Publish(got);
+    if (got == 0) break;
+    done += got;
+    if (control.Progress) control.Progress(done, file.Size());
   }
-  crcThread.join();
-  md5Thread.join();
-  sha1Thread.join();
+  if (cancelled) ring.Stop();
+  workers.Join();
   if (cancelled) return std::nullopt;
 
   TFileDigests digests;

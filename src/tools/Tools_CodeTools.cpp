@@ -200,6 +200,7 @@ Twnd_zentrix_CodeTools::Twnd_zentrix_CodeTools(QWidget* owner, const TToolContex
   FScroll->setObjectName(QStringLiteral("Scroll"));
   FScroll->setWidgetResizable(true);
   FScroll->setFrameShape(QFrame::NoFrame);
+  FScroll->setFocusPolicy(Qt::NoFocus);
   FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FScroll->setWidget(page);
   auto* layout = new QVBoxLayout(this);
@@ -230,6 +231,7 @@ Twnd_zentrix_CodeTools::Twnd_zentrix_CodeTools(QWidget* owner, const TToolContex
     connect(context.LangCtrl, &TLocalizationController::LanguageChanged, this, [this] { LangCtrlLanguageChanged(); });
   LangCtrlLanguageChanged();
   cpChange();
+  eHotkey->setFocus();
 }
 
 Twnd_zentrix_CodeTools::~Twnd_zentrix_CodeTools() {

@@ -290,6 +290,7 @@ TEST_P(CodeToolsLanguageTest, CaptionsAreTranslatedAndShownWhole) {
   QApplication::processEvents();
   auto* scroll = FWindow->findChild<QScrollArea*>(QStringLiteral("Scroll"));
   ASSERT_NE(scroll, nullptr);
+  EXPECT_LE(scroll->widget()->minimumSizeHint().height(), scroll->viewport()->height());
   EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
   EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
   for (QLabel* caption : FWindow->findChildren<QLabel*>())
