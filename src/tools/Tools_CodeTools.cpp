@@ -68,7 +68,7 @@ struct TSystemColourName {
   const char* English;
 };
 constexpr TSystemColourName kSystemColours[] = {
-    {QPalette::Active, QPalette::Window, "lc_clBtnFace", "Button face"},
+    {QPalette::Active, QPalette::Button, "lc_clBtnFace", "Button face"},
     {QPalette::Active, QPalette::ButtonText, "lc_clBtnText", "Button text"},
     {QPalette::Active, QPalette::Light, "lc_clBtnHighlight", "Button highlight"},
     {QPalette::Active, QPalette::Dark, "lc_clBtnShadow", "Button shadow"},
