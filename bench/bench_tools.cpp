@@ -1,4 +1,6 @@
-// The calculator window on the offscreen platform: opening it, and one line evaluated and drawn.
+// The calculator and code tools windows on the offscreen platform: opening them, and one
+// calculator line evaluated and drawn. A window's first opening in a process is measured only by
+// the benchmark that runs first: --benchmark_filter=CodeToolsWindowFirstOpen for that window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 
 #include "settings/SettingsStore.h"
 #include "tools/Tools_Calc.h"
+#include "tools/Tools_CodeTools.h"
 
 namespace {
 
@@ -29,8 +32,9 @@ struct TBenchBar {
 };
 
 // Created, shown and painted once, as the menu's first request does it.
+template <typename TWindow = zentrix::Twnd_zentrix_Calculator>
 void OpenAndPaint(TBenchBar& bar) {
-  auto window = std::make_unique<zentrix::Twnd_zentrix_Calculator>(&bar.Owner, bar.Context);
+  auto window = std::make_unique<TWindow>(&bar.Owner, bar.Context);
   window->ShowWindow();
   window->repaint();
   benchmark::DoNotOptimize(window.get());
@@ -68,5 +72,17 @@ void BM_CalcWindowLine(benchmark::State& state) {
   state.SetLabel(line.toStdString());
 }
 BENCHMARK(BM_CalcWindowLine)->Unit(benchmark::kMicrosecond);
+
+void BM_CodeToolsWindowFirstOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_CodeTools>(bar);
+}
+BENCHMARK(BM_CodeToolsWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CodeToolsWindowOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_CodeTools>(bar);
+}
+BENCHMARK(BM_CodeToolsWindowOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/ToolWindows.h"
 #include "tools/Tools_Calc.h"
+#include "tools/Tools_CodeTools.h"
 
 namespace zentrix {
 
@@ -8,6 +9,9 @@ namespace zentrix {
 void RegisterToolWindows(TToolWindows& windows) {
   windows.Register(TToolKind::tkCalculator, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_Calculator(owner, context);
+  });
+  windows.Register(TToolKind::tkCodeTools, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_CodeTools(owner, context);
   });
 }
 
