@@ -614,6 +614,8 @@ TEST_F(BarMonitorsE2ETest, DocksOnThePrimaryMonitorAndMovesWithIt) {
     std::this_thread::sleep_for(1200ms);
     Screenshot(std::string("bar-monitors-") + c.Name);
   }
+}
+
 // The log-on entry: written at the first start for the program that runs, a user's switched-off
 // entry left alone, and removed when the setting is off.
 TEST_F(BarE2ETest, LogOnEntryFollowsTheSettingAndLeavesTheUsersChoiceAlone) {
