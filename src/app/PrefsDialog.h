@@ -126,7 +126,7 @@ class Tdlg_zentrix_Prefs : public QDialog {
   QCheckBox* cbxSlide = nullptr;
   QSpinBox* seST = nullptr;
   QCheckBox* cbxBold = nullptr;
-  QComboBox* cbMON = nullptr;  // item data: the monitor's name, empty for the primary one
+  QComboBox* cbMON = nullptr;       // item data: the monitor's name, empty for the primary one
   QCheckBox* cbxStartup = nullptr;  // start at log-on
   QGroupBox* rgDF = nullptr;
   // In the order of kTools.
