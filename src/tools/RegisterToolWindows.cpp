@@ -1,6 +1,7 @@
 #include "tools/ToolWindows.h"
 #include "tools/Tools_Calc.h"
 #include "tools/Tools_CodeTools.h"
+#include "tools/Tools_RSS.h"
 
 namespace zentrix {
 
@@ -13,6 +14,8 @@ void RegisterToolWindows(TToolWindows& windows) {
   windows.Register(TToolKind::tkCodeTools, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_CodeTools(owner, context);
   });
+  windows.Register(TToolKind::tkRSS,
+                   [](QWidget* owner, const TToolContext& context) { return new Twnd_zentrix_RSS(owner, context); });
 }
 
 }  // namespace zentrix
