@@ -291,6 +291,10 @@ void Twnd_zentrix_RSS::FillTree(const std::vector<std::size_t>& order) {
   QFont bold = Tree->font();
   bold.setBold(true);
   bold.setPointSize(8);
+  // The date column is as wide as the longest date-time the user's formats write, at least 150.
+  const QString widest = Q(LocaleDateTimeText(EncodeDateTime({2000, 12, 28, 22, 58, 58, 0})));
+  Tree->setColumnWidth(0, std::max(kDateColumnWidth, QFontMetrics(bold).horizontalAdvance(widest) +
+                                                         Tree->indentation() + 12));
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(order.size()));
   for (const std::size_t i : order) {
