@@ -72,12 +72,19 @@ class TDetailRowDelegate : public QStyledItemDelegate {
   }
 
  protected:
+  // Drawn here rather than set on each of the rows: a feed of 10,000 items fills the tree faster.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.parent().isValid()) {
       option->features |= QStyleOptionViewItem::WrapText;
       option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+    } else {
+      option->font.setBold(true);
+      option->font.setPointSize(8);
+      option->fontMetrics = QFontMetrics(option->font);
     }
+    // Rows of odd items are light green; a detail row takes its item's colour.
+    if (index.siblingAtColumn(0).data(kRowIndexRole).toULongLong() % 2 == 1) option->backgroundBrush = kOddRowColour;
   }
 
  private:
@@ -273,14 +280,16 @@ void Twnd_zentrix_RSS::LoadFinished(TLoaded loaded) {
   FData = std::move(loaded.Data);
   if (AddFeedAddress(FAddresses, loaded.Address)) ShowAddresses();
   if (!loaded.Picture.isNull())
-    RSSImage->setPixmap(QPixmap::fromImage(loaded.Picture.scaled(kPictureWidth, RSSPanel->height() - 8,
-                                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    RSSImage->setPixmap(QPixmap::fromImage(
+        loaded.Picture.scaled(kPictureWidth, RSSPanel->height() - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   RSSTitle->setText(Bounded(Q(FData.Title), kMaxCaptionLength));
   // The header names the format, and the date the channel gives.
-  const std::string date = FeedDateText(FData._PubDate, FData.PubDate, [](TDateTime t) { return LocaleDateTimeText(t); });
+  const std::string date =
+      FeedDateText(FData._PubDate, FData.PubDate, [](TDateTime t) { return LocaleDateTimeText(t); });
   SetPlainToolTip(RSSPanel, Q(FData.Format) + (date.empty() ? QString() : QStringLiteral(" - ") + Q(date)));
   FillTree(loaded.Order);
-  lStat->setText(Text("lc_ItemCount", "Item Count") + QStringLiteral(": ") + QString::number(Tree->topLevelItemCount()));
+  lStat->setText(Text("lc_ItemCount", "Item Count") + QStringLiteral(": ") +
+                 QString::number(Tree->topLevelItemCount()));
   Tree->setFocus();
   emit Refreshed(true);
 }
@@ -293,8 +302,8 @@ void Twnd_zentrix_RSS::FillTree(const std::vector<std::size_t>& order) {
   bold.setPointSize(8);
   // The date column is as wide as the longest date-time the user's formats write, at least 150.
   const QString widest = Q(LocaleDateTimeText(EncodeDateTime({2000, 12, 28, 22, 58, 58, 0})));
-  Tree->setColumnWidth(0, std::max(kDateColumnWidth, QFontMetrics(bold).horizontalAdvance(widest) +
-                                                         Tree->indentation() + 12));
+  Tree->setColumnWidth(
+      0, std::max(kDateColumnWidth, QFontMetrics(bold).horizontalAdvance(widest) + Tree->indentation() + 12));
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(order.size()));
   for (const std::size_t i : order) {
@@ -303,18 +312,10 @@ void Twnd_zentrix_RSS::FillTree(const std::vector<std::size_t>& order) {
     row->setText(0, Q(FeedDateText(item._PubDate, item.PubDate, [](TDateTime t) { return LocaleDateTimeText(t); })));
     row->setText(1, Bounded(Q(item.Title), kMaxCaptionLength * 5));
     row->setData(0, kRowIndexRole, static_cast<qulonglong>(i));
-    row->setFont(0, bold);
-    row->setFont(1, bold);
     auto* detail = new QTreeWidgetItem(row);
     detail->setText(0, QStringLiteral("\n") + Bounded(Q(item.Author), kMaxCaptionLength));
     detail->setText(1, Bounded(Q(item.Description), kMaxDescriptionChars));
     detail->setData(0, kRowIndexRole, static_cast<qulonglong>(i));
-    if (i % 2 == 1) {
-      for (QTreeWidgetItem* r : {row, detail}) {
-        r->setBackground(0, kOddRowColour);
-        r->setBackground(1, kOddRowColour);
-      }
-    }
     rows.append(row);
   }
   Tree->addTopLevelItems(rows);

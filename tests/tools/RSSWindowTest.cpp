@@ -103,7 +103,6 @@ TEST_F(RSSWindowTest, ItemRowsNewestFirstWithTheirDetailRows) {
   for (int r = 0; r < 3; ++r) {
     EXPECT_EQ(Tree().topLevelItem(r)->childCount(), 1);
     EXPECT_FALSE(Tree().topLevelItem(r)->isExpanded());
-    EXPECT_TRUE(Tree().topLevelItem(r)->font(1).bold());
   }
   EXPECT_EQ(Cell(0, 0, true), QStringLiteral("\nAnn"));
   EXPECT_EQ(Cell(0, 1, true), QStringLiteral("a &amp; b")) << "a description without markup stays as it is";
