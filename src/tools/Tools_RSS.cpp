@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "bar/TickerText.h"
 #include "feeds/FeedReader.h"
 #include "feeds/Valtri_Internet.h"
 #include "gui/LocaleTexts.h"
@@ -286,7 +287,10 @@ void Twnd_zentrix_RSS::LoadFinished(TLoaded loaded) {
   // The header names the format, and the date the channel gives.
   const std::string date =
       FeedDateText(FData._PubDate, FData.PubDate, [](TDateTime t) { return LocaleDateTimeText(t); });
-  SetPlainToolTip(RSSPanel, Q(FData.Format) + (date.empty() ? QString() : QStringLiteral(" - ") + Q(date)));
+  SetPlainToolTip(RSSPanel,
+                  Q(FData.Format) + (date.empty() ? QString() : QStringLiteral(" - ") + Q(date)) + QLatin1Char('\n') +
+                      Q(TickerLoadedNote(FContext.ClockOrSystem().NowLocal(), false, FContext.TextsOrDefaults(),
+                                         [](TDateTime t) { return LocaleDateTimeText(t); })));
   FillTree(loaded.Order);
   lStat->setText(Text("lc_ItemCount", "Item Count") + QStringLiteral(": ") +
                  QString::number(Tree->topLevelItemCount()));

@@ -108,6 +108,9 @@ TEST_F(RSSWindowTest, ItemRowsNewestFirstWithTheirDetailRows) {
   EXPECT_EQ(Cell(0, 1, true), QStringLiteral("a &amp; b")) << "a description without markup stays as it is";
   EXPECT_EQ(FWindow->lStat->text(), QStringLiteral("Item Count: 3"));
   EXPECT_EQ(FWindow->RSSTitle->text(), QStringLiteral("World & News"));
+  // The header's hint names the format and when the feed was loaded.
+  EXPECT_TRUE(FWindow->RSSPanel->toolTip().startsWith(QStringLiteral("RSS 2.0\nLoaded: ")))
+      << FWindow->RSSPanel->toolTip().toStdString();
 }
 
 TEST_F(RSSWindowTest, MarkupIsShownAsTextNeverAsMarkup) {
