@@ -36,8 +36,8 @@ std::string HugeFeed(int items) {
   for (int i = 0; i < items; ++i) {
     // Dates in no order, some missing, and descriptions with markup to convert.
     const int day = 1 + (i * 7919) % 28;
-    xml += "<item><title>Headline number " + std::to_string(i) +
-           " with some words</title><link>http://example.com/" + std::to_string(i) +
+    xml += "<item><title>Headline number " + std::to_string(i) + " with some words</title><link>http://example.com/" +
+           std::to_string(i) +
            "</link><description>&lt;p&gt;A paragraph of description&lt;br/&gt;that wraps in the column, item " +
            std::to_string(i) + "&lt;/p&gt;</description>";
     if (i % 10 != 0) xml += "<pubDate>Tue, " + std::to_string(day) + " Jun 2003 04:00:00 GMT</pubDate>";

@@ -32,7 +32,8 @@ TEST(FeedReaderTest, AddressesAreKeptSortedOnceInAnyLetterCase) {
   EXPECT_TRUE(AddFeedAddress(list, "https://A.example/rss"));
   EXPECT_TRUE(AddFeedAddress(list, "https://c.example/rss"));
   EXPECT_FALSE(AddFeedAddress(list, "HTTPS://B.EXAMPLE/RSS"));
-  EXPECT_EQ(list, (std::vector<std::string>{"https://A.example/rss", "https://b.example/rss", "https://c.example/rss"}));
+  EXPECT_EQ(list,
+            (std::vector<std::string>{"https://A.example/rss", "https://b.example/rss", "https://c.example/rss"}));
 }
 
 TEST(FeedReaderTest, OnlyWebLinksAreOpened) {
