@@ -4,6 +4,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "core/InterfaceTexts.h"
+#include "feeds/OpenMeteo.h"
 #include "feeds/Valtri_Internet.h"
 #include "feeds/Valtri_RSS.h"
 #include "feeds/Valtri_WeatherForecast.h"
@@ -133,9 +134,15 @@ int WeatherFailure(TCliIo& io) {
 
 int RunWeather(const std::vector<std::string>& arguments, TCliIo& io) {
   std::vector<std::string> args = arguments;
+  const std::string provider = TakeOption(args, "--service").value_or("keyed");
+  if (provider != "keyed" && provider != "open-meteo") throw EUsage("unknown service '" + provider + "'");
+  const bool keyless = provider == "open-meteo";
   TWeatherService service;
-  if (auto host = TakeOption(args, "--host")) service.Host = *host;
-  const std::string key = TakeOption(args, "--key").value_or(kWeatherApiKey);
+  // The keyless service has hosts of its own; --host sends both of its requests to one host.
+  service.Host = TakeOption(args, "--host").value_or(keyless ? "" : kWeatherApiHost);
+  const std::optional<std::string> keyOption = TakeOption(args, "--key");
+  if (keyless && keyOption) throw EUsage("--key belongs to the keyed service");
+  const std::string key = keyOption.value_or(kWeatherApiKey);
   const std::optional<std::string> icons = TakeOption(args, "--icons");
   RejectOptions(args);
   ExpectArgCount(args, 2, 2);
@@ -144,7 +151,9 @@ int RunWeather(const std::vector<std::string>& arguments, TCliIo& io) {
   if (args[0] == "search") {
     if (icons) throw EUsage("--icons belongs to weather get");
     TWeatherLocations locations;
-    if (!SearchLocations(key, args[1], locations, service)) return WeatherFailure(io);
+    const bool found =
+        keyless ? SearchOpenMeteo(args[1], locations, service) : SearchLocations(key, args[1], locations, service);
+    if (!found) return WeatherFailure(io);
     for (const TWeatherLocationRecord& r : locations) {
       io.Out << r.AreaName << '\t' << r.Region << '\t' << r.Country << '\t' << r.Latitude << '\t' << r.Longitude << '\t'
              << r.Population << '\t' << r.WeatherForecastURL << '\n';
@@ -158,9 +167,10 @@ int RunWeather(const std::vector<std::string>& arguments, TCliIo& io) {
   }
   TCurrentWeather current;
   TWeatherForecast forecast;
-  if (!GetWeather(key, location, icons.has_value(), icons.value_or(""), current, forecast, service)) {
-    return WeatherFailure(io);
-  }
+  const bool got = keyless
+                       ? GetOpenMeteoWeather(args[1], icons.value_or(""), current, forecast, service)
+                       : GetWeather(key, location, icons.has_value(), icons.value_or(""), current, forecast, service);
+  if (!got) return WeatherFailure(io);
   std::ostream& o = io.Out;
   o << "Observed: " << current.observation_time << " UTC\n"
     << "Condition: " << WeatherConditionText(texts, current.weatherCode, current.weatherDesc) << '\n'
@@ -180,6 +190,7 @@ int RunWeather(const std::vector<std::string>& arguments, TCliIo& io) {
     if (icons) o << "  " << day._imagefile;
     o << '\n';
   }
+  if (keyless) o << kOpenMeteoAttribution << '\n';
   return 0;
 }
 
@@ -209,8 +220,9 @@ const TCliRegistrar kFetch({"fetch", "URL [--exact]",
                             RunFetch});
 const TCliRegistrar kRss({"rss", "URL [--json]",
                           "Fetch and read an RSS 2.0, RSS 1.0 or Atom feed; dates in local time.", RunRss});
-const TCliRegistrar kWeather({"weather", "search TEXT | get LOCATION [--icons DIR] [--host HOST] [--key KEY]",
-                              "Places matching TEXT, or current weather and five days for LOCATION.", RunWeather});
+const TCliRegistrar kWeather(
+    {"weather", "search TEXT | get LOCATION [--icons DIR] [--host HOST] [--key KEY] [--service keyed|open-meteo]",
+     "Places matching TEXT, or current weather and five days for LOCATION.", RunWeather});
 const TCliRegistrar kUpdateCheck({"update-check", "URL --current VERSION",
                                   "Read a product page and say whether it publishes a newer version.", RunUpdateCheck});
 

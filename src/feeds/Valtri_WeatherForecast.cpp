@@ -100,9 +100,10 @@ std::string BaseAddress(const TWeatherService& service) {
   return service.Host.find("://") != std::string::npos ? service.Host : "https://" + service.Host;
 }
 
-// Fetches an answer within the answer cap. A body cut at the cap is a failed fetch and is not
-// handed on: tooLarge says so and body is empty. Otherwise true when a body arrived.
-bool FetchAnswer(const std::string& address, const TWeatherService& service, std::string& body, std::string& tooLarge) {
+}  // namespace
+
+bool FetchWeatherAnswer(const std::string& address, const TWeatherService& service, std::string& body,
+                        std::string& tooLarge) {
   THttpOptions options = service.Http;
   options.MaxBodyBytes = std::min<std::uint64_t>(options.MaxBodyBytes, kWeatherAnswerMaxBytes);
   const THttpResult r = HttpFetch(address, {}, {}, body, 0, false, options);
@@ -113,6 +114,8 @@ bool FetchAnswer(const std::string& address, const TWeatherService& service, std
   }
   return !body.empty();
 }
+
+namespace {
 
 void FetchIconIfMissing(const std::string& url, const std::string& file, const THttpOptions& options) {
   if (file.empty()) return;
@@ -187,6 +190,8 @@ constexpr TCondition kConditions[] = {
 }  // namespace
 
 const std::string& WeatherLastError() { return LastError(); }
+
+void SetWeatherLastError(std::string text) { LastError() = std::move(text); }
 
 bool ParseObservationTime(std::string_view text, TDateTime& timeOfDay) {
   std::string t(text);
@@ -296,8 +301,8 @@ bool SearchLocations(const std::string& key, const std::string& text, TWeatherLo
   }
   std::string body, tooLarge;
   const bool fetched =
-      FetchAnswer(BaseAddress(service) + "/free/v1/search.ashx?key=" + key + "&query=" + query + "&format=tab", service,
-                  body, tooLarge);
+      FetchWeatherAnswer(BaseAddress(service) + "/free/v1/search.ashx?key=" + key + "&query=" + query + "&format=tab",
+                         service, body, tooLarge);
   const bool ok = ParseLocationsAnswer(body, fetched, locations, LastError());
   if (!tooLarge.empty()) LastError() = tooLarge;
   return ok;
@@ -308,7 +313,7 @@ bool GetWeather(const std::string& key, const std::string& location, bool downlo
                 const TClock& clock) {
   LastError().clear();
   std::string body, tooLarge;
-  const bool fetched = FetchAnswer(
+  const bool fetched = FetchWeatherAnswer(
       BaseAddress(service) + "/free/v1/weather.ashx?key=" + key + "&q=" + location + "&format=csv&num_of_days=5",
       service, body, tooLarge);
   const TWeatherParse parse =

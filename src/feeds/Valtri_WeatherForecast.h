@@ -84,9 +84,16 @@ struct TWeatherService {
   THttpOptions Http;
 };
 
+// Fetches an answer within kWeatherAnswerMaxBytes. A body cut at the cap is a failed fetch and is
+// not handed on: tooLarge says so and body is empty. Otherwise true when a body arrived.
+bool FetchWeatherAnswer(const std::string& address, const TWeatherService& service, std::string& body,
+                        std::string& tooLarge);
+
 // Text of the last failed request's answer (a service error document, an HTML page) or empty.
 // Kept per thread; emptied at the start of every request.
 const std::string& WeatherLastError();
+// Sets it, for the other services behind the same requests.
+void SetWeatherLastError(std::string text);
 
 // Raises EConvertError when a latitude or longitude is not a number.
 bool SearchLocations(const std::string& key, const std::string& text, TWeatherLocations& locations,
