@@ -137,9 +137,9 @@ int RunWeather(const std::vector<std::string>& arguments, TCliIo& io) {
   const std::string provider = TakeOption(args, "--service").value_or("keyed");
   if (provider != "keyed" && provider != "open-meteo") throw EUsage("unknown service '" + provider + "'");
   const bool keyless = provider == "open-meteo";
-  TWeatherService service;
   // The keyless service has hosts of its own; --host sends both of its requests to one host.
-  service.Host = TakeOption(args, "--host").value_or(keyless ? "" : kWeatherApiHost);
+  TWeatherService service = WeatherServiceNamed(provider);
+  if (auto host = TakeOption(args, "--host")) service.Host = *host;
   const std::optional<std::string> keyOption = TakeOption(args, "--key");
   if (keyless && keyOption) throw EUsage("--key belongs to the keyed service");
   const std::string key = keyOption.value_or(kWeatherApiKey);

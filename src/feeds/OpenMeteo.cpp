@@ -28,7 +28,8 @@ constexpr std::array<TWmoRow, 28> kWmo = {{
     {3, 122, "Overcast", "wsymbol_0004_black_low_cloud.png", "wsymbol_0004_black_low_cloud.png"},
     {45, 248, "Fog", "wsymbol_0007_fog.png", "wsymbol_0007_fog.png"},
     {48, 260, "Freezing fog", "wsymbol_0007_fog.png", "wsymbol_0007_fog.png"},
-    {51, 263, "Patchy light drizzle", "wsymbol_0017_cloudy_with_light_rain.png", "wsymbol_0017_cloudy_with_light_rain.png"},
+    {51, 263, "Patchy light drizzle", "wsymbol_0017_cloudy_with_light_rain.png",
+     "wsymbol_0017_cloudy_with_light_rain.png"},
     {53, 266, "Light drizzle", "wsymbol_0017_cloudy_with_light_rain.png", "wsymbol_0017_cloudy_with_light_rain.png"},
     {55, 296, "Light rain", "wsymbol_0017_cloudy_with_light_rain.png", "wsymbol_0017_cloudy_with_light_rain.png"},
     {56, 281, "Freezing drizzle", "wsymbol_0021_cloudy_with_sleet.png", "wsymbol_0021_cloudy_with_sleet.png"},
@@ -46,7 +47,8 @@ constexpr std::array<TWmoRow, 28> kWmo = {{
     {80, 353, "Light rain shower", "wsymbol_0009_light_rain_showers.png", "wsymbol_0017_cloudy_with_light_rain.png"},
     {81, 356, "Moderate or heavy rain shower", "wsymbol_0010_heavy_rain_showers.png",
      "wsymbol_0018_cloudy_with_heavy_rain.png"},
-    {82, 359, "Torrential rain shower", "wsymbol_0010_heavy_rain_showers.png", "wsymbol_0018_cloudy_with_heavy_rain.png"},
+    {82, 359, "Torrential rain shower", "wsymbol_0010_heavy_rain_showers.png",
+     "wsymbol_0018_cloudy_with_heavy_rain.png"},
     {85, 368, "Light snow showers", "wsymbol_0011_light_snow_showers.png", "wsymbol_0019_cloudy_with_light_snow.png"},
     {86, 371, "Moderate or heavy snow showers", "wsymbol_0012_heavy_snow_showers.png",
      "wsymbol_0020_cloudy_with_heavy_snow.png"},
@@ -293,9 +295,10 @@ bool SearchOpenMeteo(const std::string& text, TWeatherLocations& locations, cons
   locations.clear();
   if (name.empty()) return true;
   std::string body, tooLarge;
-  const bool fetched = FetchWeatherAnswer(BaseOf(service, kOpenMeteoGeocodingHost) + "/v1/search?name=" +
-                                              QueryText(name) + "&count=10&language=en&format=json",
-                                          service, body, tooLarge);
+  const bool fetched =
+      FetchWeatherAnswer(BaseOf(service, kOpenMeteoGeocodingHost) + "/v1/search?name=" + QueryText(name) +
+                             "&count=10&language=en&format=json",
+                         service, body, tooLarge);
   std::string error = tooLarge.empty() ? "The place search failed." : tooLarge;
   const bool ok = fetched && ParseOpenMeteoPlaces(body, country, locations, error);
   if (!ok) SetWeatherLastError(error);
@@ -311,9 +314,9 @@ bool GetOpenMeteoWeather(const std::string& place, const std::string& dataFolder
     return false;
   }
   std::string body, tooLarge;
-  const bool fetched =
-      FetchWeatherAnswer(BaseOf(service, kOpenMeteoForecastHost) + OpenMeteoForecastQuery(places[0]._Lat, places[0]._Long),
-                         service, body, tooLarge);
+  const bool fetched = FetchWeatherAnswer(
+      BaseOf(service, kOpenMeteoForecastHost) + OpenMeteoForecastQuery(places[0]._Lat, places[0]._Long), service, body,
+      tooLarge);
   std::string error = tooLarge.empty() ? "The weather request failed." : tooLarge;
   const bool ok = fetched && ParseOpenMeteoForecast(body, dataFolder, current, forecast, error);
   if (!ok) SetWeatherLastError(error);

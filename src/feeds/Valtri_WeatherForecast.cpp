@@ -10,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "core/GetToken.h"
 #include "feeds/FixedFields.h"
+#include "feeds/OpenMeteo.h"
 #include "feeds/Valtri_RSS.h"
 #include "feeds/WeatherSymbols.h"
 
@@ -291,8 +292,18 @@ TWeatherParse ParseWeatherAnswer(std::string_view bytes, bool fetched, const std
   return result;
 }
 
+TWeatherService WeatherServiceNamed(std::string_view name) {
+  TWeatherService service;
+  if (name != "keyed") {
+    service.Provider = TWeatherProvider::wpOpenMeteo;
+    service.Host.clear();
+  }
+  return service;
+}
+
 bool SearchLocations(const std::string& key, const std::string& text, TWeatherLocations& locations,
                      const TWeatherService& service) {
+  if (service.Provider == TWeatherProvider::wpOpenMeteo) return SearchOpenMeteo(text, locations, service);
   LastError().clear();
   locations.clear();
   std::string query(Trim(text));
@@ -311,6 +322,8 @@ bool SearchLocations(const std::string& key, const std::string& text, TWeatherLo
 bool GetWeather(const std::string& key, const std::string& location, bool downloadIcons, const std::string& dataFolder,
                 TCurrentWeather& current, TWeatherForecast& forecast, const TWeatherService& service,
                 const TClock& clock) {
+  if (service.Provider == TWeatherProvider::wpOpenMeteo)
+    return GetOpenMeteoWeather(location, dataFolder, current, forecast, service);
   LastError().clear();
   std::string body, tooLarge;
   const bool fetched = FetchWeatherAnswer(

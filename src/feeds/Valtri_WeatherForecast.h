@@ -77,12 +77,22 @@ inline constexpr std::uint64_t kWeatherAnswerMaxBytes = 1u << 20;
 // Every text field of an answer is cut to this many bytes (at a character boundary).
 inline constexpr std::size_t kMaxWeatherFieldBytes = 256;
 
-// Where requests go. Host may carry a port ("127.0.0.1:8080") or a scheme ("http://host");
-// without a scheme the service is asked over HTTPS, since every request carries the key.
+// The services behind the two requests: the keyed one the program was written for, and a keyless
+// public one (OpenMeteo.h) that works for everyone without a key.
+enum class TWeatherProvider { wpKeyed, wpOpenMeteo };
+
+// Where requests go. Host may carry a port ("127.0.0.1:8080") or a scheme ("http://host"). The
+// keyed service is asked over HTTPS without a scheme, since every request carries the key; the
+// keyless one uses its own hosts when Host is empty, else plain HTTP to Host for both requests.
 struct TWeatherService {
+  TWeatherProvider Provider = TWeatherProvider::wpKeyed;
   std::string Host = kWeatherApiHost;
   THttpOptions Http;
 };
+
+// The service a setting names ("open-meteo" or "keyed"; anything else is the keyless one), with
+// its own hosts.
+TWeatherService WeatherServiceNamed(std::string_view name);
 
 // Fetches an answer within kWeatherAnswerMaxBytes. A body cut at the cap is a failed fetch and is
 // not handed on: tooLarge says so and body is empty. Otherwise true when a body arrived.
@@ -95,6 +105,7 @@ const std::string& WeatherLastError();
 // Sets it, for the other services behind the same requests.
 void SetWeatherLastError(std::string text);
 
+// Both requests go to service.Provider; key is used by the keyed service only.
 // Raises EConvertError when a latitude or longitude is not a number.
 bool SearchLocations(const std::string& key, const std::string& text, TWeatherLocations& locations,
                      const TWeatherService& service = {});

@@ -38,13 +38,11 @@ TEST(OpenMeteoTest, WmoCodesBecomeConditionsOfTheKeyedService) {
     const char* Code;
     const char* Icon;
   };
-  for (const TCase& c : {TCase{0, true, "113", "wsymbol_0001_sunny.png"},
-                         TCase{0, false, "113", "wsymbol_0008_clear_sky_night.png"},
-                         TCase{3, true, "122", "wsymbol_0004_black_low_cloud.png"},
-                         TCase{45, true, "248", "wsymbol_0007_fog.png"}, TCase{65, true, "308", ""},
-                         TCase{75, true, "338", ""}, TCase{82, true, "359", ""},
-                         TCase{99, false, "389", "wsymbol_0024_thunderstorms.png"}, TCase{4, true, "", ""},
-                         TCase{-1, true, "", ""}}) {
+  for (const TCase& c :
+       {TCase{0, true, "113", "wsymbol_0001_sunny.png"}, TCase{0, false, "113", "wsymbol_0008_clear_sky_night.png"},
+        TCase{3, true, "122", "wsymbol_0004_black_low_cloud.png"}, TCase{45, true, "248", "wsymbol_0007_fog.png"},
+        TCase{65, true, "308", ""}, TCase{75, true, "338", ""}, TCase{82, true, "359", ""},
+        TCase{99, false, "389", "wsymbol_0024_thunderstorms.png"}, TCase{4, true, "", ""}, TCase{-1, true, "", ""}}) {
     const TWmoCondition condition = WmoCondition(c.Wmo, c.Day);
     EXPECT_EQ(condition.Code, c.Code) << c.Wmo;
     if (*c.Icon) {
@@ -128,9 +126,9 @@ TEST(OpenMeteoTest, ForecastFillsBothUnitsInUniversalTime) {
 TEST(OpenMeteoTest, AnswersThatAreNoForecast) {
   TCurrentWeather current;
   TWeatherForecast forecast;
-  for (const char* bad : {"", "null", "{}", R"({"current":{},"daily":{}})",
-                          R"({"current":{"time":"yesterday"},"daily":{"time":[]}})",
-                          R"({"error":true,"reason":"Latitude must be in range of -90 to 90°."})"}) {
+  for (const char* bad :
+       {"", "null", "{}", R"({"current":{},"daily":{}})", R"({"current":{"time":"yesterday"},"daily":{"time":[]}})",
+        R"({"error":true,"reason":"Latitude must be in range of -90 to 90°."})"}) {
     std::string error;
     EXPECT_FALSE(ParseOpenMeteoForecast(bad, "", current, forecast, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
@@ -146,8 +144,9 @@ TEST(OpenMeteoTest, CliAsksBothRequestsOfOneHost) {
   const std::string host = server.HostPort();
   test::TProcessResult r = test::RunCli({"weather", "search", "Prague", "--service", "open-meteo", "--host", host});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(r.Out, "Prague\tPrague\tCzechia\t50.0880\t14.4208\t1165581\t\nPrague\tOklahoma\tUnited States\t35.4867\t"
-                   "-96.6850\t2386\t\n");
+  EXPECT_EQ(r.Out,
+            "Prague\tPrague\tCzechia\t50.0880\t14.4208\t1165581\t\nPrague\tOklahoma\tUnited States\t35.4867\t"
+            "-96.6850\t2386\t\n");
   r = test::RunCli({"weather", "get", "Prague,CZ", "--service", "open-meteo", "--host", host}, {}, {{"TZ", "UTC"}});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   for (const char* line : {"Observed: 07:45 AM UTC\n", "Condition: Partly Cloudy\n", "Wind: 8 km/h SW\n",
