@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "core/AsciiCase.h"
@@ -185,7 +186,8 @@ bool ParseOpenMeteoPlaces(std::string_view bytes, const std::string& country, TW
     r._Long = lon;
     r.Population = Text(place, "population");
     all.push_back(r);
-    if (!country.empty() && EqualNoCase(Text(place, "country_code"), country)) inCountry.push_back(r);
+    if (!country.empty() && (EqualNoCase(Text(place, "country_code"), country) || EqualNoCase(r.Country, country)))
+      inCountry.push_back(r);
   }
   locations = inCountry.empty() ? std::move(all) : std::move(inCountry);
   return true;
@@ -305,17 +307,44 @@ bool SearchOpenMeteo(const std::string& text, TWeatherLocations& locations, cons
   return ok;
 }
 
+std::string TResolvedPlace::Text() const {
+  return Known() ? Place + "|" + Coordinate(Latitude) + "|" + Coordinate(Longitude) : std::string();
+}
+
+TResolvedPlace TResolvedPlace::FromText(const std::string& text) {
+  const std::size_t second = text.rfind('|');
+  const std::size_t first =
+      second == std::string::npos || second == 0 ? std::string::npos : text.rfind('|', second - 1);
+  if (first == std::string::npos || first == 0) return {};
+  const auto number = [](const std::string& t, double& value) {
+    char* end = nullptr;
+    value = std::strtod(t.c_str(), &end);
+    return !t.empty() && end == t.c_str() + t.size() && std::isfinite(value);
+  };
+  TResolvedPlace r;
+  if (!number(text.substr(first + 1, second - first - 1), r.Latitude) ||
+      !number(text.substr(second + 1), r.Longitude) || std::fabs(r.Latitude) > 90 || std::fabs(r.Longitude) > 180)
+    return {};
+  r.Place = text.substr(0, first);
+  return r;
+}
+
 bool GetOpenMeteoWeather(const std::string& place, const std::string& dataFolder, TCurrentWeather& current,
-                         TWeatherForecast& forecast, const TWeatherService& service) {
-  TWeatherLocations places;
-  if (!SearchOpenMeteo(place, places, service)) return false;
-  if (places.empty()) {
-    SetWeatherLastError("No place is called " + place + ".");
-    return false;
+                         TWeatherForecast& forecast, const TWeatherService& service, TResolvedPlace* resolved) {
+  TResolvedPlace where = resolved && resolved->Place == place ? *resolved : TResolvedPlace{};
+  if (!where.Known()) {
+    TWeatherLocations places;
+    if (!SearchOpenMeteo(place, places, service)) return false;
+    if (places.empty()) {
+      SetWeatherLastError("No place is called " + place + ".");
+      return false;
+    }
+    where = {place, places[0]._Lat, places[0]._Long};
+    if (resolved) *resolved = where;
   }
   std::string body, tooLarge;
   const bool fetched = FetchWeatherAnswer(
-      BaseOf(service, kOpenMeteoForecastHost) + OpenMeteoForecastQuery(places[0]._Lat, places[0]._Long), service, body,
+      BaseOf(service, kOpenMeteoForecastHost) + OpenMeteoForecastQuery(where.Latitude, where.Longitude), service, body,
       tooLarge);
   std::string error = tooLarge.empty() ? "The weather request failed." : tooLarge;
   const bool ok = fetched && ParseOpenMeteoForecast(body, dataFolder, current, forecast, error);

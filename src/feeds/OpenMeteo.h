@@ -41,11 +41,24 @@ bool ParseOpenMeteoForecast(std::string_view bytes, const std::string& dataFolde
 // The query of a forecast request for a place.
 std::string OpenMeteoForecastQuery(double latitude, double longitude);
 
+// Where a place was found, so that later refreshes need only the forecast request. As text:
+// "Prague,CZ|50.08804|14.42076"; an empty or unreadable text is no place.
+struct TResolvedPlace {
+  std::string Place;
+  double Latitude = 0;
+  double Longitude = 0;
+  bool Known() const { return !Place.empty(); }
+  std::string Text() const;
+  static TResolvedPlace FromText(const std::string& text);
+};
+
 // The two requests. With service.Host set ("127.0.0.1:8080" or with a scheme) both go to that host
 // (plain HTTP without a scheme); otherwise to the service's own hosts over HTTPS. GetOpenMeteoWeather
 // takes a place as the bar stores it ("Prague,CZ"): the first place the search finds.
 bool SearchOpenMeteo(const std::string& text, TWeatherLocations& locations, const TWeatherService& service);
+// With resolved: when it names this place, no search is made; after a search it names it.
 bool GetOpenMeteoWeather(const std::string& place, const std::string& dataFolder, TCurrentWeather& current,
-                         TWeatherForecast& forecast, const TWeatherService& service);
+                         TWeatherForecast& forecast, const TWeatherService& service,
+                         TResolvedPlace* resolved = nullptr);
 
 }  // namespace zentrix

@@ -321,9 +321,9 @@ bool SearchLocations(const std::string& key, const std::string& text, TWeatherLo
 
 bool GetWeather(const std::string& key, const std::string& location, bool downloadIcons, const std::string& dataFolder,
                 TCurrentWeather& current, TWeatherForecast& forecast, const TWeatherService& service,
-                const TClock& clock) {
+                const TClock& clock, TResolvedPlace* resolved) {
   if (service.Provider == TWeatherProvider::wpOpenMeteo)
-    return GetOpenMeteoWeather(location, dataFolder, current, forecast, service);
+    return GetOpenMeteoWeather(location, dataFolder, current, forecast, service, resolved);
   LastError().clear();
   std::string body, tooLarge;
   const bool fetched = FetchWeatherAnswer(

@@ -113,9 +113,11 @@ bool SearchLocations(const std::string& key, const std::string& text, TWeatherLo
 // Current conditions and five days. With downloadIcons, icons missing from dataFolder are fetched
 // and stored there when they are PNG pictures (see WeatherSymbols.h); present ones are never
 // fetched again. An answer larger than kWeatherAnswerMaxBytes fails unread.
+// resolved: where the keyless service found location before (see OpenMeteo.h), kept up to date.
+struct TResolvedPlace;
 bool GetWeather(const std::string& key, const std::string& location, bool downloadIcons, const std::string& dataFolder,
                 TCurrentWeather& current, TWeatherForecast& forecast, const TWeatherService& service = {},
-                const TClock& clock = SystemClock());
+                const TClock& clock = SystemClock(), TResolvedPlace* resolved = nullptr);
 
 // The parsers behind the two requests, on answer bytes already fetched. fetched is the fetch
 // result, returned when the answer holds data. error receives the last error text.

@@ -18,7 +18,8 @@ const TNamedSetting kNamedSettings[] = {
     {"TU", &TBarSettings::TU},   {"WRI", &TBarSettings::WRI}, {"ST", &TBarSettings::ST},   {"SE", &TBarSettings::SE},
     {"DF", &TBarSettings::DF},   {"RSS", &TBarSettings::RSS}, {"DT", &TBarSettings::DT},   {"RRI", &TBarSettings::RRI},
     {"RSI", &TBarSettings::RSI}, {"RFC", &TBarSettings::RFC}, {"EC", &TBarSettings::EC},   {"EN", &TBarSettings::EN},
-    {"EDT", &TBarSettings::EDT}, {"MON", &TBarSettings::MON}, {"SAL", &TBarSettings::SAL},
+    {"EDT", &TBarSettings::EDT}, {"MON", &TBarSettings::MON}, {"SAL", &TBarSettings::SAL}, {"WSV", &TBarSettings::WSV},
+    {"WKY", &TBarSettings::WKY}, {"WLG", &TBarSettings::WLG},
 };
 
 std::string ShortCutKey(std::string_view action) { return std::string(action) + "_ShortCut"; }

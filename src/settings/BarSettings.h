@@ -37,8 +37,11 @@ struct TBarSettings {
   bool EC = false;
   std::string EN;
   double EDT = 0;
-  std::string MON;  // the monitor the bar docks on, by output name; empty: the primary one
-  bool SAL = true;  // start at log-on
+  std::string MON;                 // the monitor the bar docks on, by output name; empty: the primary one
+  bool SAL = true;                 // start at log-on
+  std::string WSV = "open-meteo";  // the weather service: "open-meteo" (no key) or "keyed"
+  std::string WKY;                 // the keyed service's key; empty: the key the program was built with
+  std::string WLG;                 // where the keyless service found WL: "place|latitude|longitude"
   // In the order of kTools.
   std::array<int, kTools.size()> ShortCuts = [] {
     std::array<int, kTools.size()> codes{};

@@ -135,6 +135,30 @@ TEST(OpenMeteoTest, AnswersThatAreNoForecast) {
   }
 }
 
+// A place found once is kept with its coordinates: the next refresh asks only for the forecast.
+TEST(OpenMeteoTest, AResolvedPlaceSkipsTheSearch) {
+  TTestHttpServer server;
+  const std::string search = "/v1/search?name=Prague&count=10&language=en&format=json";
+  server.Route(search, TTestReply::Ok(kPlaces, "application/json"));
+  server.Route(OpenMeteoForecastQuery(50.08804, 14.42076), TTestReply::Ok(kForecast, "application/json"));
+  TWeatherService service = WeatherServiceNamed("open-meteo");
+  service.Host = server.HostPort();
+  TCurrentWeather current;
+  TWeatherForecast forecast;
+  TResolvedPlace resolved = TResolvedPlace::FromText("Brno,CZ|49.2|16.6");  // another place: searched anew
+  ASSERT_TRUE(GetWeather("", "Prague,Czechia", false, "", current, forecast, service, SystemClock(), &resolved))
+      << WeatherLastError();
+  EXPECT_EQ(resolved.Text(), "Prague,Czechia|50.0880|14.4208");
+  const TResolvedPlace stored = TResolvedPlace::FromText(resolved.Text());
+  EXPECT_EQ(stored.Place, "Prague,Czechia");
+  TResolvedPlace again = stored;
+  ASSERT_TRUE(GetWeather("", "Prague,Czechia", false, "", current, forecast, service, SystemClock(), &again));
+  EXPECT_EQ(server.RequestCount(search), 1);
+  EXPECT_EQ(current.temp_C, "0");
+  for (const char* bad : {"", "Prague", "Prague|50", "|1|2", "Prague|north|14", "Prague|95|14", "Prague|50|14x"})
+    EXPECT_FALSE(TResolvedPlace::FromText(bad).Known()) << bad;
+}
+
 // Both requests to one loopback server, as --host sends them.
 TEST(OpenMeteoTest, CliAsksBothRequestsOfOneHost) {
   TTestHttpServer server;
