@@ -60,8 +60,7 @@ std::vector<TCalendarEvent> CalendarEvents(TDateTime nowLocal, const TPosixTZ& z
 
   if (zone.HasDst && zone.HasRules) {
     // The rule's times are wall-clock times of the time in force before the change.
-    const TDateTime dayStart =
-        ComingYearly(today, year, [&](int y) { return PosixTransition(zone.Start, y); });
+    const TDateTime dayStart = ComingYearly(today, year, [&](int y) { return PosixTransition(zone.Start, y); });
     add(cekDaylightStart, cefLocal, dayStart, dayStart + zone.StdOffset / kSecondsPerDay);
     const TDateTime stdStart = ComingYearly(today, year, [&](int y) { return PosixTransition(zone.End, y); });
     add(cekStandardStart, cefLocal, stdStart, stdStart + zone.DstOffset / kSecondsPerDay);

@@ -25,12 +25,15 @@ std::vector<std::string> Rows(const std::vector<TCalendarEvent>& events) {
 
 // Published minutes (USNO): full moon 25 April 2013 19:57, solstices and equinoxes 2013-06-21
 // 05:04, 2013-09-22 20:44, 2013-12-21 17:11, 2014-03-20 16:57; Chinese New Year 2014 on 31 January.
-const std::vector<std::string> kAfterEasterMonday2013 = {
-    "Full Moon\t2013-04-25T19:57:05Z",         "Summer Solstice\t2013-06-21T05:03:56Z",
-    "Autumn Equinox\t2013-09-22T20:44:07Z",    "Standard Time Start\t2013-10-27T01:00:00Z",
-    "Winter Solstice\t2013-12-21T17:10:59Z",   "Chinese New Year\t2014-01-31",
-    "Spring Equinox\t2014-03-20T16:57:04Z",    "Daylight Time Start\t2014-03-30T01:00:00Z",
-    "Easter Monday\t2014-04-21"};
+const std::vector<std::string> kAfterEasterMonday2013 = {"Full Moon\t2013-04-25T19:57:05Z",
+                                                         "Summer Solstice\t2013-06-21T05:03:56Z",
+                                                         "Autumn Equinox\t2013-09-22T20:44:07Z",
+                                                         "Standard Time Start\t2013-10-27T01:00:00Z",
+                                                         "Winter Solstice\t2013-12-21T17:10:59Z",
+                                                         "Chinese New Year\t2014-01-31",
+                                                         "Spring Equinox\t2014-03-20T16:57:04Z",
+                                                         "Daylight Time Start\t2014-03-30T01:00:00Z",
+                                                         "Easter Monday\t2014-04-21"};
 
 TEST(CalendarEventsTest, EasterMondayStaysOnItsOwnDayAndMovesOnTheNext) {
   std::vector<std::string> onTheDay = kAfterEasterMonday2013;
@@ -100,9 +103,9 @@ TEST(CalendarEventsTest, JewishDateBand) {
 struct TGridCase {
   const char* Name;
   int Year, Month, StartOfWeek;
-  int Rows;                   // with the header
-  int FirstCol;               // of the 1st
-  std::vector<int> Weeks;     // of rows 1 ...
+  int Rows;                // with the header
+  int FirstCol;            // of the 1st
+  std::vector<int> Weeks;  // of rows 1 ...
 };
 void PrintTo(const TGridCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -145,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IsoWeekTest, NumbersAndMondays) {
   const struct {
     int Y, M, D, Week;
-  } cases[] = {{2013, 3, 1, 9}, {2013, 9, 1, 35}, {2008, 12, 29, 1}, {2010, 1, 3, 53}, {2020, 12, 31, 53},
-               {2021, 1, 4, 1}};
+  } cases[] = {{2013, 3, 1, 9},  {2013, 9, 1, 35},   {2008, 12, 29, 1},
+               {2010, 1, 3, 53}, {2020, 12, 31, 53}, {2021, 1, 4, 1}};
   for (const auto& c : cases) EXPECT_EQ(IsoWeekNumber(EncodeDate(c.Y, c.M, c.D)), c.Week) << c.Y << c.M << c.D;
   EXPECT_EQ(FormatIsoDate(IsoWeekMonday(2013, 36)), "2013-09-02");
   EXPECT_EQ(FormatIsoDate(IsoWeekMonday(2009, 1)), "2008-12-29");
@@ -156,9 +159,7 @@ TEST(IsoWeekTest, NumbersAndMondays) {
 }
 
 TEST(EventsCliTest, PrintsTheRowsOfTheZone) {
-  const auto run = [](const char* tz, const char* date) {
-    return test::RunCli({"events", date}, {}, {{"TZ", tz}});
-  };
+  const auto run = [](const char* tz, const char* date) { return test::RunCli({"events", date}, {}, {{"TZ", tz}}); };
   std::string expected;
   for (const std::string& row : kAfterEasterMonday2013) expected += row + "\n";
   const test::TProcessResult prague = run("Europe/Prague", "2013-04-02");
