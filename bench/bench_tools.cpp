@@ -1,13 +1,20 @@
-// The calculator window on the offscreen platform: opening it, and one line evaluated and drawn.
+// The tool windows on the offscreen platform: opening them, the calculator's line evaluated and
+// drawn, the calendar's month change. A first opening is only first in a process of its own:
+// run it alone with --benchmark_filter.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "settings/SettingsStore.h"
+#include "tools/Tools_ASCIITable.h"
 #include "tools/Tools_Calc.h"
+#include "tools/Tools_Calendar.h"
+#include "widgets/TMCalendar.h"
 
 namespace {
 
@@ -68,5 +75,48 @@ void BM_CalcWindowLine(benchmark::State& state) {
   state.SetLabel(line.toStdString());
 }
 BENCHMARK(BM_CalcWindowLine)->Unit(benchmark::kMicrosecond);
+
+template <typename TWindow>
+void OpenAndPaintWindow(TBenchBar& bar) {
+  auto window = std::make_unique<TWindow>(&bar.Owner, bar.Context);
+  window->ShowWindow();
+  window->repaint();
+  benchmark::DoNotOptimize(window.get());
+  window->hide();
+}
+
+void BM_CalendarWindowFirstOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaintWindow<zentrix::Twnd_zentrix_Calendar>(bar);
+}
+BENCHMARK(BM_CalendarWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarWindowOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaintWindow<zentrix::Twnd_zentrix_Calendar>(bar);
+}
+BENCHMARK(BM_CalendarWindowOpen)->Unit(benchmark::kMillisecond);
+
+// The next month's button: the grid rebuilt, the title set and every cell painted at once.
+void BM_CalendarMonthChange(benchmark::State& state) {
+  TBenchBar bar;
+  zentrix::Twnd_zentrix_Calendar window(&bar.Owner, bar.Context);
+  window.ShowWindow();
+  window.repaint();
+  // Painted into an image: every cell drawn, whether or not the platform exposes the window.
+  QImage image(window.Calendar->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    window.bNextMonthClick();
+    window.Calendar->render(&image);
+  }
+  state.SetLabel(std::to_string(window.Calendar->width()) + "x" + std::to_string(window.Calendar->height()));
+}
+BENCHMARK(BM_CalendarMonthChange)->Unit(benchmark::kMillisecond);
+
+void BM_ASCIITableWindowFirstOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaintWindow<zentrix::Twnd_zentrix_ASCIITable>(bar);
+}
+BENCHMARK(BM_ASCIITableWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
