@@ -80,7 +80,9 @@ Twnd_zentrix_ASCIITable::Twnd_zentrix_ASCIITable(QWidget* owner, const TToolCont
   ZoomPanel->setObjectName(QStringLiteral("ZoomPanel"));
 
   Panel1->setFixedHeight(kPanelHeight);
-  Panel2->setFixedWidth(kModePanelWidth);
+  // At least its design width, wider when a language's captions need it.
+  Panel2->setMinimumWidth(kModePanelWidth);
+  Panel2->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   auto* modeLayout = new QHBoxLayout(Panel2);
   modeLayout->setContentsMargins(4, 0, 0, 0);
   modeLayout->addWidget(RadioButton1);

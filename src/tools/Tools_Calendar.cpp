@@ -23,6 +23,7 @@ namespace {
 constexpr int kTitleHeight = 28;
 constexpr int kBandHeight = 23;
 constexpr int kCaptionColumnWidth = 200;
+constexpr int kListRows = 5;
 
 QDate ToQDate(TDateTime value) {
   const TDateParts d = DecodeDateTime(value);
@@ -124,6 +125,7 @@ Twnd_zentrix_Calendar::Twnd_zentrix_Calendar(QWidget* owner, const TToolContext&
   List->setShowGrid(true);
   List->setColumnWidth(0, kCaptionColumnWidth);
   List->horizontalHeader()->setStretchLastSection(true);
+  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 6);
   QPalette listPalette = List->palette();
   listPalette.setColor(QPalette::Base, listPalette.color(QPalette::ToolTipBase));
@@ -136,7 +138,10 @@ Twnd_zentrix_Calendar::Twnd_zentrix_Calendar(QWidget* owner, const TToolContext&
   Splitter->setStretchFactor(0, 1);
   Splitter->setStretchFactor(1, 0);
   Splitter->setChildrenCollapsible(false);
-  Splitter->setSizes({320, 97});
+  // Whole rows of the list at the design size; the calendar takes the rest.
+  const int listHeight = kListRows * List->verticalHeader()->defaultSectionSize() + 2 * List->frameWidth();
+  const int splitterHeight = ToolOf(TToolKind::tkCalendar).ClientHeight - kTitleHeight;
+  Splitter->setSizes({splitterHeight - Splitter->handleWidth() - listHeight, listHeight});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zentrix {
 namespace {
@@ -240,8 +243,8 @@ void TMCalendar::DrawCell(QPainter& painter, int col, int row, const QRect& rect
     painter.fillRect(rect, color);
   if (day == 0) return;
 
-  const QString number = FFullCellDate ? QLocale().toString(QDate(Year(), Month(), day), QLocale::ShortFormat)
-                                       : QString::number(day);
+  const QString number =
+      FFullCellDate ? QLocale().toString(QDate(Year(), Month(), day), QLocale::ShortFormat) : QString::number(day);
   painter.setPen(textColor);
   painter.setFont(dayFont);
   const QFontMetrics dayMetrics(dayFont);
@@ -251,8 +254,41 @@ void TMCalendar::DrawCell(QPainter& painter, int col, int row, const QRect& rect
   painter.setFont(font());
   const QRect textRect(rect.left() + 5, rect.top() + dayMetrics.height() + 5, rect.width() - 7,
                        rect.height() - dayMetrics.height() - 5);
-  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine),
-                   text);
+  DrawExtraText(painter, textRect, text, wordWrap);
+}
+
+void TMCalendar::DrawExtraText(QPainter& painter, const QRect& rect, const QString& text, bool wordWrap) const {
+  const QFontMetrics metrics(font());
+  if (rect.width() <= 0 || rect.height() < metrics.height()) return;
+  if (!wordWrap) {
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.elidedText(text, Qt::ElideRight, rect.width()));
+    return;
+  }
+  // Whole lines only; when the cell is too short for the text its last line ends in an ellipsis.
+  QTextLayout layout(text, font());
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  std::vector<std::pair<int, int>> lines;  // start and length
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(rect.width());
+    lines.emplace_back(line.textStart(), line.textLength());
+  }
+  layout.endLayout();
+  const int fitting = std::max(1, rect.height() / metrics.lineSpacing());
+  const int shown = std::min(fitting, static_cast<int>(lines.size()));
+  for (int i = 0; i < shown; ++i) {
+    QString line = text.mid(lines[static_cast<std::size_t>(i)].first, lines[static_cast<std::size_t>(i)].second);
+    if (i == shown - 1 && shown < static_cast<int>(lines.size()))
+      line = metrics.elidedText(text.mid(lines[static_cast<std::size_t>(i)].first).simplified() + QChar(0x2026),
+                                Qt::ElideRight, rect.width());
+    painter.drawText(QRect(rect.left(), rect.top() + i * metrics.lineSpacing(), rect.width(), metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line.trimmed());
+  }
 }
 
 void TMCalendar::resizeEvent(QResizeEvent* event) {

@@ -15,8 +15,8 @@ class TMCalendar;
 
 // Asked for every cell before it is drawn: text arrives empty and wordWrap true; the host may
 // give an extra text shown under the day number and change the colours.
-using TOnCalendarGetCellParams = std::function<void(TMCalendar& sender, int col, int row, TDateTime date,
-                                                    QColor& color, QColor& textColor, QString& text, bool& wordWrap)>;
+using TOnCalendarGetCellParams = std::function<void(TMCalendar& sender, int col, int row, TDateTime date, QColor& color,
+                                                    QColor& textColor, QString& text, bool& wordWrap)>;
 // Raised after a day cell has been selected.
 using TOnCalendarSelectCell = std::function<void(TMCalendar& sender, int col, int row, TDateTime date)>;
 
@@ -95,6 +95,8 @@ class TMCalendar : public TMCustomDrawGrid {
   void UpdateCalendar();
   void LayoutCells();
   void OnCellSelected(int col, int row);
+  // The host's text under the day number, kept inside the cell.
+  void DrawExtraText(QPainter& painter, const QRect& rect, const QString& text, bool wordWrap) const;
   TDateTime Today() const;
 
   const TClock& FClock;

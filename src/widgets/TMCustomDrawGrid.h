@@ -102,8 +102,7 @@ class TMDrawGrid : public TMCustomDrawGrid {
   using TMCustomDrawGrid::TMCustomDrawGrid;
 
   // Called after the grid has drawn the cell's background.
-  std::function<void(TMDrawGrid& sender, QPainter& painter, int col, int row, const QRect& rect, int state)>
-      OnDrawCell;
+  std::function<void(TMDrawGrid& sender, QPainter& painter, int col, int row, const QRect& rect, int state)> OnDrawCell;
   // Whether a cell may be selected; unset: every non-fixed cell.
   std::function<bool(TMDrawGrid& sender, int col, int row)> OnSelectCell;
 
