@@ -123,9 +123,8 @@ TEST_F(CalendarWindowTest, DayNamesUnderTheDayNumbers) {
   Open();
   std::vector<QString> texts;
   Calendar().OnGetCellParams = [&, host = Calendar().OnGetCellParams](TMCalendar& sender, int col, int row,
-                                                                       TDateTime date, QColor& color,
-                                                                       QColor& textColor, QString& text,
-                                                                       bool& wordWrap) {
+                                                                      TDateTime date, QColor& color, QColor& textColor,
+                                                                      QString& text, bool& wordWrap) {
     EXPECT_TRUE(text.isEmpty());
     EXPECT_TRUE(wordWrap);
     host(sender, col, row, date, color, textColor, text, wordWrap);
