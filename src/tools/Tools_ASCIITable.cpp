@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/AsciiCodes.h"
 #include "widgets/TMCustomDrawGrid.h"
@@ -20,6 +21,18 @@ constexpr int kZoomHeight = 99;
 constexpr int kColumns = 8;
 constexpr int kRows = 16;
 
+// A panel at least its design width, wider when its captions need it.
+class TAtLeastPanel : public QWidget {
+ public:
+  TAtLeastPanel(QWidget* parent, int width) : QWidget(parent), FWidth(width) {}
+  QSize sizeHint() const override { return AtLeast(QWidget::sizeHint()); }
+  QSize minimumSizeHint() const override { return AtLeast(QWidget::minimumSizeHint()); }
+
+ private:
+  QSize AtLeast(QSize size) const { return {std::max(size.width(), FWidth), size.height()}; }
+  int FWidth;
+};
+
 QFont LabelFont() {
   QFont font(kDefaultFamily);
   font.setPointSize(8);
@@ -31,6 +44,9 @@ QFont LabelFont() {
 TFontPicker::TFontPicker(QWidget* parent, const QString& initial)
     : QComboBox(parent), FFamilies(QFontDatabase::families()), FRecent{initial}, FCurrent(initial) {
   setMaxVisibleItems(20);
+  // The longest family name would otherwise set the picker's width and squeeze its neighbours.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(12);
   Rebuild();
   connect(this, &QComboBox::activated, this, [this](int index) {
     const QString family = itemText(index);
@@ -64,7 +80,7 @@ Twnd_zentrix_ASCIITable::Twnd_zentrix_ASCIITable(QWidget* owner, const TToolCont
     : TToolWindow(owner, context, TToolKind::tkASCIITable),
       Panel1(new QWidget(this)),
       fcb(new TFontPicker(Panel1, kDefaultFamily)),
-      Panel2(new QWidget(Panel1)),
+      Panel2(new TAtLeastPanel(Panel1, kModePanelWidth)),
       RadioButton1(new QRadioButton(QStringLiteral("低"), Panel2)),
       RadioButton2(new QRadioButton(QStringLiteral("高"), Panel2)),
       Table(new TMDrawGrid(this)),
@@ -80,8 +96,6 @@ Twnd_zentrix_ASCIITable::Twnd_zentrix_ASCIITable(QWidget* owner, const TToolCont
   ZoomPanel->setObjectName(QStringLiteral("ZoomPanel"));
 
   Panel1->setFixedHeight(kPanelHeight);
-  // At least its design width, wider when a language's captions need it.
-  Panel2->setMinimumWidth(kModePanelWidth);
   Panel2->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   auto* modeLayout = new QHBoxLayout(Panel2);
   modeLayout->setContentsMargins(4, 0, 0, 0);

@@ -103,6 +103,8 @@ Twnd_zentrix_Calendar::Twnd_zentrix_Calendar(QWidget* owner, const TToolContext&
     if (date != 0) text = QString::fromStdString(GetName(FDayNames, date, FTexts));
   };
   Calendar->OnSelectCell = [this](TMCalendar&, int, int, TDateTime date) { CalendarSelectCell(date); };
+  // The title follows the calendar however its date changes.
+  Calendar->OnChange = [this](TMCalendar&) { SetTitleText(); };
 
   JD->setFixedHeight(kBandHeight);
   JD->setTextFormat(Qt::PlainText);
@@ -196,10 +198,14 @@ void Twnd_zentrix_Calendar::ListDblClick(int row) {
 }
 
 void Twnd_zentrix_Calendar::RefreshTitle() {
+  SetTitleText();
+  if (isVisible()) Calendar->setFocus();
+}
+
+void Twnd_zentrix_Calendar::SetTitleText() {
   const QDate date = ToQDate(Calendar->CalendarDate());
   Title->setText(QLocale().standaloneMonthName(date.month(), QLocale::LongFormat) + QLatin1Char(' ') +
                  QString::number(date.year()));
-  if (isVisible()) Calendar->setFocus();
 }
 
 void Twnd_zentrix_Calendar::FillList() {

@@ -52,6 +52,7 @@ class Twnd_zentrix_Calendar : public TToolWindow {
 
  private:
   void RefreshTitle();
+  void SetTitleText();
   void FillList();
   void LangCtrlLanguageChanged();
   void CalendarSelectCell(TDateTime date);

@@ -1,11 +1,14 @@
 // The ASCII table: which code a cell stands for, the zoom panel, double-click into the edit
 // line, the two halves, the font picker and cells that fill the grid at every size.
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTest>
 #include <algorithm>
 
 #include "ToolWindowFixture.h"
+#include "core/LanguagePack.h"
+#include "gui/LocalizationController.h"
 #include "tools/Tools_ASCIITable.h"
 #include "widgets/TMCustomDrawGrid.h"
 
@@ -125,6 +128,41 @@ TEST_F(AsciiTableWindowTest, FontPickerKeepsTheFiveChosenLast) {
   ASSERT_GE(index, 0);
   EXPECT_EQ(FWindow->fcb->itemData(index, Qt::FontRole).value<QFont>().family(), families[1]);
 }
+
+class AsciiTableLanguageTest : public AsciiTableWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+// With ZENTRIX_SCREENSHOT_DIR set, both halves are saved there as PNG pictures.
+TEST_P(AsciiTableLanguageTest, CaptionsAreTranslatedAndShownWhole) {
+  const QString language = QString::fromLatin1(GetParam());
+  TInterfaceTexts texts;
+  TLocalizationController languages(TLanguagePack({ZENTRIX_RESOURCES}), texts);
+  FContext.Texts = &texts;
+  FContext.LangCtrl = &languages;
+  Open();
+  languages.AddWindow(FWindow);
+  ASSERT_TRUE(languages.SetLanguage(language)) << languages.LastError().toStdString();
+  QCoreApplication::processEvents();
+  if (language == QStringLiteral("zh")) {
+    EXPECT_EQ(FWindow->RadioButton1->text(), QStringLiteral("低"));
+  } else {
+    EXPECT_NE(FWindow->RadioButton1->text(), QStringLiteral("低"));
+  }
+  // The layout settles over a few turns of the event loop.
+  for (QRadioButton* button : {FWindow->RadioButton1, FWindow->RadioButton2})
+    EXPECT_TRUE(WaitFor([&] { return button->width() >= button->sizeHint().width(); }, 1000))
+        << button->text().toStdString() << ": " << button->width() << " < " << button->sizeHint().width();
+
+  const QString folder = qEnvironmentVariable("ZENTRIX_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  DoubleClick(4, 1);
+  EXPECT_TRUE(FWindow->grab().save(QStringLiteral("%1/ascii-%2-low.png").arg(folder, language)));
+  QTest::mouseClick(FWindow->RadioButton2, Qt::LeftButton);
+  DoubleClick(6, 9);
+  EXPECT_TRUE(FWindow->grab().save(QStringLiteral("%1/ascii-%2-high.png").arg(folder, language)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AsciiTableLanguageTest, ::testing::Values("en", "cs", "zh"));
 
 }  // namespace
 }  // namespace zentrix::test

@@ -1,5 +1,6 @@
 // The calendar window: the month grids, the Hebrew band, the list of coming events and what a
 // double-click on it does, and the calendar's moves between months.
+#include <QDir>
 #include <QImage>
 #include <QLocale>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 
 #include "ToolWindowFixture.h"
 #include "core/Clock.h"
+#include "core/LanguagePack.h"
+#include "gui/LocalizationController.h"
 #include "settings/DataFiles.h"
 #include "tools/Tools_Calendar.h"
 #include "widgets/TMCalendar.h"
@@ -92,6 +95,7 @@ TEST_F(CalendarWindowTest, September2013GridStartsOnSunday) {
   EXPECT_EQ(Calendar().FixedCellText(0, 1), "35");
   EXPECT_EQ(Calendar().FixedCellText(0, 2), "36");
   EXPECT_EQ(Calendar().MonthOffset(), -5);
+  EXPECT_EQ(FWindow->Title->text(), QLocale().standaloneMonthName(9, QLocale::LongFormat) + " 2013");
 }
 
 TEST_F(CalendarWindowTest, TodayIsBoldOnItsOwnColourButWeekendWins) {
@@ -230,6 +234,45 @@ TEST_F(CalendarWindowTest, CellsFillTheGrid) {
     EXPECT_GT(last.bottom(), Calendar().height() - 10) << size.height();
   }
 }
+
+class CalendarWindowLanguageTest : public CalendarWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+// With ZENTRIX_SCREENSHOT_DIR set, the window is saved there as a PNG picture.
+TEST_P(CalendarWindowLanguageTest, TextsAreTranslatedAndShownWhole) {
+  const QString language = QString::fromLatin1(GetParam());
+  TInterfaceTexts texts;
+  TLocalizationController languages(TLanguagePack({ZENTRIX_RESOURCES}), texts);
+  FContext.Texts = &texts;
+  FContext.LangCtrl = &languages;
+  Open();
+  languages.AddWindow(FWindow);
+  ASSERT_TRUE(languages.SetLanguage(language)) << languages.LastError().toStdString();
+  Calendar().SetCalendarDate(EncodeDate(2013, 9, 5));
+  QCoreApplication::processEvents();
+
+  if (language != QStringLiteral("en")) {
+    EXPECT_NE(FWindow->windowTitle(), "Calendar");
+    EXPECT_NE(FWindow->bToday->text(), "Today");
+    EXPECT_FALSE(FWindow->JD->text().startsWith("Jewish Date")) << FWindow->JD->text().toStdString();
+    EXPECT_EQ(ListRowOf("Easter Monday"), -1);
+  }
+  EXPECT_GE(FWindow->bToday->width(), FWindow->bToday->sizeHint().width());
+  EXPECT_GE(FWindow->Title->width(), FWindow->Title->sizeHint().width());
+  EXPECT_GE(FWindow->JD->width(), FWindow->JD->fontMetrics().horizontalAdvance(FWindow->JD->text()));
+  QTableWidget* list = FWindow->List;
+  for (int row = 0; row < list->rowCount(); ++row)
+    for (int col = 0; col < 2; ++col)
+      EXPECT_GE(list->columnWidth(col) - 8, list->fontMetrics().horizontalAdvance(list->item(row, col)->text()))
+          << list->item(row, col)->text().toStdString();
+
+  const QString folder = qEnvironmentVariable("ZENTRIX_SCREENSHOT_DIR");
+  if (!folder.isEmpty()) {
+    QDir().mkpath(folder);
+    EXPECT_TRUE(FWindow->grab().save(QStringLiteral("%1/calendar-%2.png").arg(folder, language)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CalendarWindowLanguageTest, ::testing::Values("en", "cs", "zh"));
 
 }  // namespace
 }  // namespace zentrix::test
