@@ -222,6 +222,32 @@ TEST_F(CalendarWindowTest, MonthAndYearMoves) {
   EXPECT_EQ(Calendar().CalendarDate(), EncodeDate(2013, 9, 2));
 }
 
+TEST_F(CalendarWindowTest, ArrowKeysMoveOverDaysOnly) {
+  Open();
+  Calendar().SetCalendarDate(EncodeDate(2013, 9, 1));
+  Calendar().setFocus();
+  QTest::keyClick(&Calendar(), Qt::Key_Left);  // only empty cells to the left
+  EXPECT_EQ(Calendar().CalendarDate(), EncodeDate(2013, 9, 1));
+  QTest::keyClick(&Calendar(), Qt::Key_Down);
+  EXPECT_EQ(Calendar().CalendarDate(), EncodeDate(2013, 9, 8));
+  QTest::keyClick(&Calendar(), Qt::Key_Left);
+  EXPECT_EQ(Calendar().CalendarDate(), EncodeDate(2013, 9, 7));
+  EXPECT_EQ(FWindow->JD->text(), "Jewish Date: Yom Shabbat, 3.Tishri 5774");
+}
+
+TEST_F(CalendarWindowTest, WithoutWeekNumbersTheDaysStartInTheFirstColumn) {
+  Open();
+  Calendar().SetWeekNumbers(false);
+  Calendar().SetStartOfWeek(0);
+  Calendar().SetCalendarDate(EncodeDate(2013, 9, 5));
+  EXPECT_EQ(Calendar().ColCount(), 7);
+  EXPECT_EQ(Calendar().DayOfCell(0, 1), 1);  // a Sunday under Sunday
+  EXPECT_EQ(Calendar().RowCount(), 6);
+  EXPECT_EQ(Calendar().FixedCellText(0, 0), QLocale().dayName(7, QLocale::LongFormat));
+  EXPECT_EQ(Calendar().Col(), 4);
+  EXPECT_EQ(Calendar().Row(), 1);
+}
+
 TEST_F(CalendarWindowTest, CellsFillTheGrid) {
   Open();
   for (const QSize size : {QSize(587, 445), QSize(900, 700), QSize(400, 300)}) {
