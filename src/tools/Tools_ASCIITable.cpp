@@ -194,7 +194,9 @@ void Twnd_zentrix_ASCIITable::TableDrawCell(QPainter& painter, int col, int row,
   painter.setFont(labelFont);
   painter.setPen(QColor(0x80, 0x80, 0x80));
   painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(AsciiCodeLabel(code)));
-  rect.setLeft(rect.left() + QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("000000")));
+  // Past the label and one digit's gap. Six digits' width, as on Windows' Tahoma, pushes the names of
+  // the control codes out of the cell in the wider faces Linux has (DejaVu Sans).
+  rect.setLeft(rect.left() + QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("0x000")));
   painter.setPen(Qt::black);
   if (code > 31) {
     QFont charFont(fcb->CurrentFamily());
