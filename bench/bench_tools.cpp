@@ -1,6 +1,6 @@
-// The tool windows on the offscreen platform: opening them, the calculator's line evaluated and
-// drawn, the calendar's month change. A first opening is only first in a process of its own:
-// run it alone with --benchmark_filter.
+// The tool windows on the offscreen platform: opening them, one calculator line evaluated and
+// drawn, the calendar's month change. A window's first opening in a process is measured only by
+// the benchmark that runs first: --benchmark_filter=CodeToolsWindowFirstOpen for that window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include "tools/Tools_ASCIITable.h"
 #include "tools/Tools_Calc.h"
 #include "tools/Tools_Calendar.h"
+#include "tools/Tools_CodeTools.h"
 #include "widgets/TMCalendar.h"
 
 namespace {
@@ -36,8 +37,9 @@ struct TBenchBar {
 };
 
 // Created, shown and painted once, as the menu's first request does it.
+template <typename TWindow = zentrix::Twnd_zentrix_Calculator>
 void OpenAndPaint(TBenchBar& bar) {
-  auto window = std::make_unique<zentrix::Twnd_zentrix_Calculator>(&bar.Owner, bar.Context);
+  auto window = std::make_unique<TWindow>(&bar.Owner, bar.Context);
   window->ShowWindow();
   window->repaint();
   benchmark::DoNotOptimize(window.get());
@@ -76,24 +78,27 @@ void BM_CalcWindowLine(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcWindowLine)->Unit(benchmark::kMicrosecond);
 
-template <typename TWindow>
-void OpenAndPaintWindow(TBenchBar& bar) {
-  auto window = std::make_unique<TWindow>(&bar.Owner, bar.Context);
-  window->ShowWindow();
-  window->repaint();
-  benchmark::DoNotOptimize(window.get());
-  window->hide();
+void BM_CodeToolsWindowFirstOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_CodeTools>(bar);
 }
+BENCHMARK(BM_CodeToolsWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CodeToolsWindowOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_CodeTools>(bar);
+}
+BENCHMARK(BM_CodeToolsWindowOpen)->Unit(benchmark::kMillisecond);
 
 void BM_CalendarWindowFirstOpen(benchmark::State& state) {
   TBenchBar bar;
-  for (auto _ : state) OpenAndPaintWindow<zentrix::Twnd_zentrix_Calendar>(bar);
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_Calendar>(bar);
 }
 BENCHMARK(BM_CalendarWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CalendarWindowOpen(benchmark::State& state) {
   TBenchBar bar;
-  for (auto _ : state) OpenAndPaintWindow<zentrix::Twnd_zentrix_Calendar>(bar);
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_Calendar>(bar);
 }
 BENCHMARK(BM_CalendarWindowOpen)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +120,7 @@ BENCHMARK(BM_CalendarMonthChange)->Unit(benchmark::kMillisecond);
 
 void BM_ASCIITableWindowFirstOpen(benchmark::State& state) {
   TBenchBar bar;
-  for (auto _ : state) OpenAndPaintWindow<zentrix::Twnd_zentrix_ASCIITable>(bar);
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_ASCIITable>(bar);
 }
 BENCHMARK(BM_ASCIITableWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "feeds/Valtri_RSS.h"
+#include "feeds/FeedDates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -1,8 +1,10 @@
 #include "app/GradientPanel.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "gui/PlainText.h"
 
@@ -61,9 +63,26 @@ void TGradientPanel::paintEvent(QPaintEvent*) {
   painter.fillRect(panel, gradient);
   painter.setPen(FColour);
   painter.setFont(font());
-  // The label sits one pixel below the panel's top.
-  const QRect label = panel.adjusted(FLeftAligned ? FIndent : 0, 1, 0, 0);
-  painter.drawText(label, (FLeftAligned ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop, FCaption);
+  painter.setClipRect(panel);
+  const QFontMetrics metrics(font());
+  // The baseline puts the caption's ink in the middle of the panel, measured with the glyphs the
+  // caption really gets. In the bar's own font every caption stands on one baseline, from its
+  // capital height (accents and descenders do not move it); glyphs of a fallback font (CJK) have
+  // metrics of their own and sit lower on the line, so such a caption is centred by its ink.
+  bool ownFont = true;
+  for (const char32_t c : FCaption.toUcs4())
+    if (!metrics.inFontUcs4(c)) {
+      ownFont = false;
+      break;
+    }
+  const QRect ink = metrics.tightBoundingRect(ownFont ? QStringLiteral("H") : FCaption);
+  const double middle = panel.top() + panel.height() / 2.0;
+  const int baseline = ink.isEmpty()
+                           ? panel.top() + 1 + metrics.ascent()
+                           : static_cast<int>(std::floor(middle - (ink.top() + ink.bottom() + 1) / 2.0 + 0.5));
+  const int advance = metrics.horizontalAdvance(FCaption);
+  const int x = FLeftAligned ? panel.left() + FIndent : panel.left() + (panel.width() - advance) / 2;
+  painter.drawText(QPoint(x, baseline), FCaption);
 }
 
 void TGradientPanel::mouseReleaseEvent(QMouseEvent* event) {

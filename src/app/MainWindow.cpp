@@ -11,26 +11,36 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSaveFile>
+#include <QScreen>
 #include <QThread>
 #include <QTime>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+// clang-format off: the private header needs the public ones before it.
+#include <QtGui/private/qhighdpiscaling_p.h>
+// clang-format on
 
 #include "app/BarDock.h"
 #include "app/PrefsDialog.h"
 #include "app/ProductPage.h"
 #include "app/UpdateChecker.h"
 #include "astro/Reckonings.h"
+#include "core/BuildInfo.h"
 #include "core/Clock.h"
 #include "core/DayNames.h"
+#include "gui/LocaleTexts.h"
 #include "gui/LocalizationController.h"
 #include "gui/MessageBoxes.h"
+#include "gui/PlainText.h"
 #include "gui/QtHelpers.h"
 #include "gui/ShortcutKeys.h"
 #include "gui/X11Connection.h"
+#include "platform/Autostart.h"
 #include "platform/Environment.h"
 #include "platform/OpenAddress.h"
 #include "settings/DataFiles.h"
@@ -57,14 +67,16 @@ QFont BarFont() {
   return font;
 }
 
-// A date-time in the user's short formats; the date alone at midnight, nothing for no date.
-std::string LocaleDateTimeText(TDateTime value) {
-  if (value == 0) return {};
-  const TDateParts p = DecodeDateTime(value);
-  const QDate date(p.Year, p.Month, p.Day);
-  if (p.Hour == 0 && p.Minute == 0 && p.Second == 0)
-    return QLocale().toString(date, QLocale::ShortFormat).toStdString();
-  return QLocale().toString(QDateTime(date, QTime(p.Hour, p.Minute, p.Second)), QLocale::ShortFormat).toStdString();
+// The user's date-time text, as the balloons and the ticker's hint show it.
+std::string DateTimeText(TDateTime value) { return LocaleDateTimeText(value); }
+
+// The log-on entry as the setting asks; userChoice when it was just set in the preferences. A bar
+// started without a program file (tests) leaves it alone.
+void ApplyAutostart(const std::filesystem::path& programFile, bool wanted, bool userChoice) {
+  if (programFile.empty()) return;
+  const std::filesystem::path installed = std::filesystem::path(kInstallBinFolder) / "zentrix";
+  platform::ApplyRunAtStartup(wanted, userChoice, kApplicationTitle,
+                              platform::AutostartCommand(programFile, installed));
 }
 
 }  // namespace
@@ -85,6 +97,8 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   setAutoFillBackground(true);
 
   FRows = new QVBoxLayout(this);
+  // The docking sets the bar's size: the panels never make the window wider than its screen.
+  FRows->setSizeConstraint(QLayout::SetNoConstraint);
   FRows->setContentsMargins(0, 0, 0, 0);
   FRows->setSpacing(0);
   Panel = new QWidget(this);
@@ -112,12 +126,12 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   IconPanel->SetLeftAligned(5);
   WeatherPanel = AddPanel("WeatherPanel", 0, Qt::yellow, "当前天气");
   ECPanel = AddPanel("ECPanel", 100, Qt::white, "活动倒计时(years.months.days 小时:分钟:秒)");
-  SystemPanel = AddPanel("SystemPanel", 120, QColor(0xFF, 0x80, 0x00), "系统启动时间");
-  APMPanel = AddPanel("APMPanel", 80, QColor(0x04, 0xFF, 0x04), "电源");
-  CPUPanel = AddPanel("CPUPanel", 80, QColor(0xFF, 0x8C, 0xFF), "CPU使用率");
-  MemPanel = AddPanel("MemPanel", 80, QColor(0xFF, 0xF3, 0xD5), "内存使用情况");
+  SystemPanel = AddPanel("SystemPanel", 120, QColor(0xFF, 0x80, 0x00), "系统启动时间", "00.00.00 00:00:00");
+  APMPanel = AddPanel("APMPanel", 80, QColor(0x04, 0xFF, 0x04), "电源", "Bat: 100%");
+  CPUPanel = AddPanel("CPUPanel", 80, QColor(0xFF, 0x8C, 0xFF), "CPU使用率", "CPU: 100%");
+  MemPanel = AddPanel("MemPanel", 80, QColor(0xFF, 0xF3, 0xD5), "内存使用情况", "Mem: 100%");
   DatePanel = AddPanel("DatePanel", 215, QColor(0x00, 0xFF, 0xFF), "日期");
-  TimePanel = AddPanel("TimePanel", 75, Qt::yellow, "时间");
+  TimePanel = AddPanel("TimePanel", 75, Qt::yellow, "时间", "00:00:00");
   for (TGradientPanel* p :
        {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel})
     row->addWidget(p);
@@ -125,7 +139,8 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
 
   FTicker = new TTickerRow(FTexts, this);
   FTicker->setObjectName(QStringLiteral("TickerPanel"));
-  FTicker->SetDateTimeText(LocaleDateTimeText);
+  FTicker->SetDateTimeText(DateTimeText);
+  FTicker->SetClock(Clock());
   FRows->addWidget(FTicker);
   FRows->addStretch(1);
   connect(FTicker, &TTickerRow::IconClicked, this, [this](QPoint p) { IconClick(p); });
@@ -158,18 +173,19 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   balloonOn(DatePanel, [this] {
     return DateBalloon(
         Clock(), FSettings.DF, [this](TDateTime d) { return GetName(FNames, d, FTexts); },
-        [this](TDateTime d) { return HebrewDateText(d, FTexts); }, FTexts);
+        [this](TDateTime d) { return HebrewDateText(d, FTexts); }, FTexts,
+        [](int day) { return LocaleWeekdayName(day); });
   });
-  balloonOn(ECPanel, [this] { return CountdownBalloon(FSettings.EN, FSettings.EDT, LocaleDateTimeText); });
+  balloonOn(ECPanel, [this] { return CountdownBalloon(FSettings.EN, FSettings.EDT, DateTimeText); });
   balloonOn(SystemPanel, [this] {
     return SystemBalloon(BuildStartupValues(ReadSystemFacts()), SystemStartTime(Clock(), SecondsSinceBoot()),
-                         GetIPAddresses(), GetMACAddresses(), FTexts, LocaleDateTimeText);
+                         GetIPAddresses(), GetMACAddresses(), FTexts, DateTimeText);
   });
   balloonOn(TimePanel, [this] {
     const char* tz = std::getenv("TZ");
     TValtri_TimeZone zone({}, tz ? std::optional<std::string>(tz) : std::nullopt);
     zone.RefreshData();
-    return TimeBalloon(zone, FTexts, LocaleDateTimeText);
+    return TimeBalloon(zone, FTexts, DateTimeText);
   });
   for (TGradientPanel* p :
        {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel}) {
@@ -179,8 +195,10 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
 
   // FormCreate. The guard of the single instance ran before; the file steps come first here, as
   // the docking needs nothing of them and the settings need the file's name.
-  FFiles = PrepareStartupFiles(FOptions.Version, platform::UserDataFolder(), FOptions.ProgramFolder,
-                               FLangCtrl.Language().toStdString(), FOptions.ProgramFile);
+  FFiles =
+      PrepareStartupFiles(FOptions.Version, platform::UserDataFolder(),
+                          ShippedFolders(FOptions.ProgramFolder, platform::SystemDataFolders(), kInstallDataFolder),
+                          FLangCtrl.Language().toStdString());
   FNames = FFiles.Names;
   IconPanel->SetCaption(Q(FOptions.Version.CompanyName + " " + FOptions.Version.ProductName));
   FStore.SetFileName(FFiles.SettingsFile);
@@ -202,13 +220,26 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   // Dock: the toolbar starts its timers, so they are connected first.
   FCheckTimer.setTimerType(Qt::CoarseTimer);
   connect(&FCheckTimer, &QTimer::timeout, this, [this] {
-    const QPoint p = QCursor::pos();
+    // The docking counts device pixels.
+    const QPoint p = QHighDpi::toNativeGlobalPosition(QCursor::pos(), windowHandle());
     FDock.AppBar->CheckTimerFired({p.x(), p.y()});
   });
   FReactionTimer.setSingleShot(false);
   connect(&FReactionTimer, &QTimer::timeout, this, [this] { FDock.AppBar->ReactionTimerFired(); });
   qApp->installNativeEventFilter(this);
   FDock = DockBar(*this, *this, FTexts);
+  // Monitors added, removed or resized, and a new pixel ratio: dock again.
+  const auto watchScreen = [this](QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, [this] { DockAgain(); });
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { DockAgain(); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+  connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+    watchScreen(screen);
+    DockAgain();
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, this, [this] { DockAgain(); });
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { DockAgain(); });
   FDock.HotKeys->OnHotKey = [this](int id) {
     if (id >= 1 && id <= static_cast<int>(FHotKeyActions.size()))
       FHotKeyActions[static_cast<std::size_t>(id - 1)]->trigger();
@@ -258,8 +289,11 @@ Twnd_zentrix_Main::~Twnd_zentrix_Main() {
   FlushX11();
 }
 
-TGradientPanel* Twnd_zentrix_Main::AddPanel(const char* name, int width, QColor colour, const char* hint) {
+TGradientPanel* Twnd_zentrix_Main::AddPanel(const char* name, int width, QColor colour, const char* hint,
+                                            const char* sample) {
   auto* panel = new TGradientPanel(QString::fromLatin1(name), Panel);
+  // The widths were made for Tahoma; the fonts that stand in for it are often wider.
+  if (sample) width = std::max(width, QFontMetrics(font()).horizontalAdvance(QString::fromLatin1(sample)) + 12);
   panel->SetPanelWidth(width);
   panel->SetLabelColour(colour);
   panel->setFont(font());
@@ -334,6 +368,7 @@ void Twnd_zentrix_Main::ShowBar() {
       Q(RestoreReportText(RestoreBarSettings(FStore, FSettings), FStore.FileName(), FTexts));
   FSettingsRestored = true;
   FormStorageAfterRestorePlacement();
+  ApplyAutostart(FOptions.ProgramFile, FSettings.SAL, false);
   show();
   // The window manager gets the map request at once; the fetches' threads, which load the
   // network library, start from the event loop after it.
@@ -351,16 +386,19 @@ void Twnd_zentrix_Main::FormShow() {
 
 void Twnd_zentrix_Main::FormStorageAfterRestorePlacement() {
   RegisterHotKeys();
-  ApplyBarDocking(*FDock.AppBar, FSettings);
+  FDock.Shell->SetMonitorName(FSettings.MON);
+  ApplyBarDocking(*FDock.AppBar, FSettings, PixelRatio());
   FLayout = BarLayoutOf(FSettings);
   for (TGradientPanel* p : {SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel, WeatherPanel})
     p->SetBold(FLayout.BoldLabels);
-  acAutoHide->setChecked(FDock.AppBar->ABS().bAutohide);
   FTicker->ApplySettings({FSettings.RSS, FSettings.RRI, FSettings.RSI, ColourFromRef(FSettings.RFC), FSettings.BL});
   FTicker->SetActive(FSettings.DT);
   FTicker->setVisible(FSettings.DT);
   acTicker->setChecked(!FTicker->isHidden());
   FDock.AppBar->UpdateBar();
+  // The shell may have refused auto hide (another bar holds that edge): keep what the bar has.
+  FSettings.AH = FDock.AppBar->ABS().bAutohide;
+  acAutoHide->setChecked(FSettings.AH);
   FWeatherTimer.setInterval(FLayout.WeatherIntervalMs);
   if (FLayout.WeatherIntervalMs > 0)
     FWeatherTimer.start();
@@ -376,6 +414,45 @@ void Twnd_zentrix_Main::PlaceCountdownPanel() {
   if (!FSettings.EC) return;
   const int width = QFontMetrics(font()).horizontalAdvance(Q(CountdownWidthText(FSettings.EN))) + 20;
   ECPanel->SetPanelWidth(width);
+  LayOutDatePanel();
+}
+
+double Twnd_zentrix_Main::PixelRatio() const {
+  return windowHandle() ? windowHandle()->devicePixelRatio() : qApp->devicePixelRatio();
+}
+
+void Twnd_zentrix_Main::DockAgain() {
+  if (!FDock.AppBar || !FSettingsRestored || FClosing) return;
+  FDock.Shell->RefreshMonitors();
+  ApplyBarDocking(*FDock.AppBar, FSettings, PixelRatio());
+  FDock.AppBar->UpdateBar();
+}
+
+void Twnd_zentrix_Main::LayOutDatePanel() {
+  if (FDateName.isEmpty() && FDateText.isEmpty()) return;
+  const QFontMetrics metrics(DatePanel->font());
+  const QString separator = QStringLiteral(" - ");
+  const QString whole = FDateName + separator + FDateText;
+  constexpr int kPadding = 12;  // the label's breathing room, six pixels a side
+  int others = 0;
+  for (QWidget* w : {static_cast<QWidget*>(Icon), static_cast<QWidget*>(ECPanel), static_cast<QWidget*>(SystemPanel),
+                     static_cast<QWidget*>(APMPanel), static_cast<QWidget*>(CPUPanel), static_cast<QWidget*>(MemPanel),
+                     static_cast<QWidget*>(TimePanel)})
+    if (!w->isHidden()) others += w->width();
+  // Widgets are one pixel wider than the panels they paint.
+  const TDatePanelFit fit =
+      FitDatePanel(width(), others + 3, 78 + 1, metrics.horizontalAdvance(whole) + kPadding + 1, 1);
+  IconPanel->SetPanelWidth(std::max(fit.LabelWidth - 1, 0));
+  IconPanel->setVisible(fit.LabelWidth > 1);
+  DatePanel->SetPanelWidth(fit.DateWidth - 1);
+  QString shown = whole;
+  if (fit.Elided) {
+    // The date stays whole; the name gives way.
+    const int room = fit.DateWidth - 1 - kPadding - metrics.horizontalAdvance(separator + FDateText);
+    shown = metrics.elidedText(FDateName, Qt::ElideRight, std::max(room, 0)) + separator + FDateText;
+  }
+  DatePanel->SetCaption(shown);
+  SetPlainToolTip(DatePanel, whole);
 }
 
 void Twnd_zentrix_Main::FormStorageBeforeSavePlacement() {
@@ -430,7 +507,9 @@ void Twnd_zentrix_Main::acPrefsExecute() {
   context.LangCtrl = &FLangCtrl;
   context.Clock = &Clock();
   context.ApiKey = kWeatherApiKey;
+  for (const TMonitor& m : FDock.Shell->Monitors()) context.Monitors.push_back(m.Name);
   if (!ShowPreferences(this, 0, values, context)) return;
+  if (values.Settings.SAL != FSettings.SAL) ApplyAutostart(FOptions.ProgramFile, values.Settings.SAL, true);
   FSettings = values.Settings;
   FNames = values.Names;
   FormStorageAfterRestorePlacement();
@@ -446,6 +525,11 @@ void Twnd_zentrix_Main::acPrefsExecute() {
   FRefresh->ResetDate();
   WeatherTimerTimer();
   if (FTicker->IsActive()) FTicker->RefreshFeed();
+}
+
+void Twnd_zentrix_Main::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutDatePanel();
 }
 
 void Twnd_zentrix_Main::closeEvent(QCloseEvent* event) {
@@ -545,7 +629,11 @@ void Twnd_zentrix_Main::Tick() {
 void Twnd_zentrix_Main::CPUUsageInterval(std::int32_t avgValue) {
   const TBarPanelTexts t = FRefresh->Tick(Clock().NowLocal(), avgValue, FNames, FSettings, !ECPanel->isHidden());
   TimePanel->SetCaption(Q(t.Time));
-  if (t.DateChanged) DatePanel->SetCaption(Q(t.Date));
+  if (t.DateChanged) {
+    FDateName = Q(t.DateName);
+    FDateText = Q(t.DateText);
+    LayOutDatePanel();
+  }
   SystemPanel->SetCaption(Q(t.System));
   CPUPanel->SetCaption(Q(t.CPU));
   MemPanel->SetCaption(Q(t.Mem));
@@ -564,17 +652,30 @@ void Twnd_zentrix_Main::WritePanelDump() const {
   for (const TGradientPanel* p :
        {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel})
     text += p->objectName() + QLatin1Char('=') + p->Caption() + QLatin1Char('\n');
+  // Where each shown panel is on the screen, in device pixels: left, top, right, bottom.
+  const TRect bar = Bounds();
+  const double ratio = PixelRatio();
+  for (const TGradientPanel* p :
+       {IconPanel, WeatherPanel, ECPanel, SystemPanel, APMPanel, CPUPanel, MemPanel, DatePanel, TimePanel}) {
+    if (p->isHidden()) continue;
+    const QPoint at = p->mapTo(this, QPoint(0, 0));
+    const auto device = [ratio](int v) { return DevicePixels(v, ratio); };
+    text += p->objectName() + QStringLiteral(".Rect=%1,%2,%3,%4\n")
+                                  .arg(bar.Left + device(at.x()))
+                                  .arg(bar.Top + device(at.y()))
+                                  .arg(bar.Left + device(at.x() + p->width()))
+                                  .arg(bar.Top + device(at.y() + p->height()));
+  }
+  text += QStringLiteral("DatePanel.Hint=") + FDateName + QStringLiteral(" - ") + FDateText + QLatin1Char('\n');
   text += QStringLiteral("Ticker=") + FTicker->Line() + QLatin1Char('\n');
-  text += QStringLiteral("TickerHint=") + FTicker->HintText() + QLatin1Char('\n');
+  // One line a panel: the hint's line breaks are written as "\n".
+  text += QStringLiteral("TickerHint=") +
+          QString(FTicker->HintText()).replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('\n');
   file.write(text.toUtf8());
   file.commit();
 }
 
-std::string Twnd_zentrix_Main::WeekdayName(int dayOfWeek) const {
-  // DayOfWeek counts from Sunday = 1, Qt from Monday = 1.
-  const int qtDay = dayOfWeek == 1 ? 7 : dayOfWeek - 1;
-  return QLocale().dayName(qtDay, QLocale::LongFormat).toStdString();
-}
+std::string Twnd_zentrix_Main::WeekdayName(int dayOfWeek) const { return LocaleWeekdayName(dayOfWeek); }
 
 void Twnd_zentrix_Main::ShowBalloon(QWidget* anchor, const TBalloonText& balloon) {
   FBalloon->ShowAt(anchor, Q(balloon.Header), Q(balloon.Message), BalloonIcon(static_cast<TBalloonIcon>(balloon.Icon)),
@@ -647,13 +748,26 @@ void Twnd_zentrix_Main::ShowForecastBalloon() {
 
 TNativeWindow Twnd_zentrix_Main::Handle() const { return static_cast<TNativeWindow>(winId()); }
 
+// The docking works in the desktop's device pixels, the widgets in logical ones.
 TRect Twnd_zentrix_Main::Bounds() const {
-  const QRect g = geometry();
+  const QRect g = windowHandle() ? QHighDpi::toNativeWindowGeometry(geometry(), windowHandle()) : geometry();
   return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
 void Twnd_zentrix_Main::SetBounds(const TRect& bounds) {
-  setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  const QRect native(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  // Each screen scales about its own top left corner: take the one the bar goes to.
+  QScreen* target = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+  for (QScreen* s : QGuiApplication::screens())
+    if (QHighDpi::toNativePixels(s->geometry(), s).contains(native.topLeft())) {
+      target = s;
+      break;
+    }
+  if (!target) {
+    setGeometry(native);
+    return;
+  }
+  setGeometry(QHighDpi::fromNative(native, QHighDpiScaling::factor(target), target->geometry().topLeft()));
 }
 
 bool Twnd_zentrix_Main::IsActive() const { return isActiveWindow(); }

@@ -114,11 +114,20 @@ class Twnd_zentrix_Main : public QWidget, public TAppBarWindow, public QAbstract
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TGradientPanel* AddPanel(const char* name, int width, QColor colour, const char* hint);
+  // A panel of a fixed width (0: it fills what is left), made wide enough for sample in the
+  // bar's font where that font is wider than the one the width was made for.
+  TGradientPanel* AddPanel(const char* name, int width, QColor colour, const char* hint, const char* sample = nullptr);
+  // Device pixels per logical pixel of the bar's screen.
+  double PixelRatio() const;
+  // Monitors or their sizes changed: dock again on the chosen monitor at its pixel ratio.
+  void DockAgain();
+  // The date panel's width from its text and the room the row has; the name part is elided.
+  void LayOutDatePanel();
   void BuildMenu();
   QAction* AddToolAction(const TToolEntry& tool);
   QAction* ToolAction(TToolKind kind) const;
@@ -170,6 +179,9 @@ class Twnd_zentrix_Main : public QWidget, public TAppBarWindow, public QAbstract
   TGradientPanel* MemPanel = nullptr;
   TGradientPanel* DatePanel = nullptr;
   TGradientPanel* TimePanel = nullptr;
+  // The date panel's whole text, in its two parts.
+  QString FDateName;
+  QString FDateText;
   QWidget* Panel = nullptr;
   QVBoxLayout* FRows = nullptr;
   TTickerRow* FTicker = nullptr;

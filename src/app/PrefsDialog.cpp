@@ -274,6 +274,17 @@ QWidget* Tdlg_zentrix_Prefs::BuildGeneralPage() {
   layout->addLayout(slide);
   cbxBold = AddCheck("cbxBold", QStringLiteral("粗体标签"), page);
   layout->addWidget(cbxBold);
+  auto* monitor = new QHBoxLayout;
+  monitor->addWidget(AddLabel("lMON", QStringLiteral("显示器:"), page));
+  cbMON = new QComboBox(page);
+  cbMON->setObjectName(QStringLiteral("cbMON"));
+  cbMON->addItem(Q(Texts().Get("lc_PrimaryMonitor", "Primary monitor")), QString());
+  for (const std::string& name : FContext.Monitors) cbMON->addItem(Q(name), Q(name));
+  monitor->addWidget(cbMON);
+  monitor->addStretch(1);
+  layout->addLayout(monitor);
+  cbxStartup = AddCheck("cbxStartup", QStringLiteral("登录时启动"), page);
+  layout->addWidget(cbxStartup);
   rgDF = AddRadioGroup("rgDF", QStringLiteral("日期格式"), {QStringLiteral("基督教"), QStringLiteral("犹太教")}, true,
                        page);
   layout->addWidget(rgDF);
@@ -356,13 +367,17 @@ QWidget* Tdlg_zentrix_Prefs::BuildWeatherPage() {
     QFont f = font();
     f.setBold(true);
     const QString name = QStringLiteral("World Weather Online");
-    QPixmap logo(QFontMetrics(f).horizontalAdvance(name) + 32, 24);
+    // In device pixels of the screen, so that it is as sharp as the text beside it.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap logo(QSize(QFontMetrics(f).horizontalAdvance(name) + 32, 24) * ratio);
+    logo.setDevicePixelRatio(ratio);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
     painter.drawPixmap(2, 4, BalloonIcon(biWeather));
     painter.setFont(f);
     painter.setPen(QColor(0x1E, 0x5A, 0xA8));
-    painter.drawText(logo.rect().adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.drawText(QRect(QPoint(24, 0), logo.deviceIndependentSize().toSize() - QSize(24, 0)),
+                     Qt::AlignLeft | Qt::AlignVCenter, name);
     painter.end();
     Image1->setPixmap(logo);
   }
@@ -514,6 +529,10 @@ void Tdlg_zentrix_Prefs::Fill(const TPrefsValues& values) {
   const TBarSettings& s = values.Settings;
   cbxAutoHide->setChecked(s.AH);
   cbxBold->setChecked(s.BL);
+  // A monitor that is not connected now stays chosen.
+  if (!s.MON.empty() && cbMON->findData(Q(s.MON)) < 0) cbMON->addItem(Q(s.MON), Q(s.MON));
+  cbMON->setCurrentIndex(std::max(cbMON->findData(Q(s.MON)), 0));
+  cbxStartup->setChecked(s.SAL);
   SetRadioIndex(rgWSU, s.WSU);
   SetRadioIndex(rgTU, s.TU);
   cbLoc->setEditText(Q(s.WL));
@@ -552,6 +571,8 @@ void Tdlg_zentrix_Prefs::Store(TPrefsValues& values) const {
   for (std::size_t i = 0; i < HotKeys.size(); ++i) s.ShortCuts[i] = HotKeys[i]->Code();
   s.AH = cbxAutoHide->isChecked();
   s.BL = cbxBold->isChecked();
+  s.MON = cbMON->currentData().toString().toStdString();
+  s.SAL = cbxStartup->isChecked();
   s.WSU = RadioIndex(rgWSU);
   s.TU = RadioIndex(rgTU);
   s.WL = PlaceFromLocationText(cbLoc->currentText().toStdString());

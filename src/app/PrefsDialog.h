@@ -58,6 +58,7 @@ struct TPrefsContext {
   std::string ApiKey;                           // the weather service's key
   // Opens a web address; null: the desktop's default handler (OpenAddress).
   std::function<bool(const std::string&)> OpenLink;
+  std::vector<std::string> Monitors;  // the connected monitors' names, offered for the bar's place
 };
 
 // The place a weather location field stands for: a search entry "Place,Country (Region)" gives
@@ -125,6 +126,8 @@ class Tdlg_zentrix_Prefs : public QDialog {
   QCheckBox* cbxSlide = nullptr;
   QSpinBox* seST = nullptr;
   QCheckBox* cbxBold = nullptr;
+  QComboBox* cbMON = nullptr;       // item data: the monitor's name, empty for the primary one
+  QCheckBox* cbxStartup = nullptr;  // start at log-on
   QGroupBox* rgDF = nullptr;
   // In the order of kTools.
   std::array<THotKeyEdit*, kTools.size()> HotKeys{};

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "platform/Environment.h"
+#include "platform/InstanceLock.h"
 
 namespace zentrix {
 namespace {
@@ -16,7 +17,9 @@ constexpr std::size_t kMaxMessage = 64 * 1024;
 
 }  // namespace
 
-TSingleInstanceGuard::TSingleInstanceGuard(const QString& title, QObject* parent) : QObject(parent), FTitle(title) {}
+TSingleInstanceGuard::TSingleInstanceGuard(const QString& title, const QString& display, QObject* parent)
+    : QObject(parent),
+      FName(QString::fromStdString(platform::InstanceName(title.toStdString(), display.toStdString()))) {}
 
 TSingleInstanceGuard::~TSingleInstanceGuard() {
   FListening.reset();
@@ -28,11 +31,11 @@ TSingleInstanceGuard::~TSingleInstanceGuard() {
 }
 
 QString TSingleInstanceGuard::ServerName() const {
-  return QDir(QString::fromStdString(platform::UserRuntimeFolder().string())).filePath(FTitle);
+  return QDir(QString::fromStdString(platform::UserRuntimeFolder().string())).filePath(FName);
 }
 
 bool TSingleInstanceGuard::Claim(const QStringList& arguments) {
-  const std::filesystem::path lockFile = platform::UserRuntimeFolder() / (FTitle.toStdString() + ".lock");
+  const std::filesystem::path lockFile = platform::UserRuntimeFolder() / (FName.toStdString() + ".lock");
   switch (FLock.TryAcquire(lockFile)) {
     case platform::TInstanceLock::TResult::lrHeldElsewhere: {
       // The first instance may still be starting: give it a moment to listen.

@@ -13,22 +13,25 @@ class QSocketNotifier;
 
 namespace zentrix {
 
-// One bar per user session. The first start takes a lock in the session's runtime folder and
-// listens on a local socket named after the application title; a later start finds the lock
-// held, hands its command line to the first over the socket and is told to end. The lock goes
-// with its holder, so a socket left behind by a crashed run is removed by the next first start.
+// One bar per user session and X display. The first start takes a lock in the session's runtime
+// folder and listens on a local socket named after the application title and the display; a
+// later start on the same display finds the lock held, hands its command line to the first over
+// the socket and is told to end, while a start on another display runs a bar of its own. The
+// lock goes with its holder, so a socket left behind by a crashed run is removed by the next
+// first start.
 class TSingleInstanceGuard : public QObject {
   Q_OBJECT
 
  public:
-  explicit TSingleInstanceGuard(const QString& title, QObject* parent = nullptr);
+  // display: the X display the instance runs on ($DISPLAY); empty for none.
+  explicit TSingleInstanceGuard(const QString& title, const QString& display = {}, QObject* parent = nullptr);
   ~TSingleInstanceGuard() override;
 
   // True: this process is the one instance and now listens. False: another instance runs and
   // has been handed arguments; the caller ends at once with status 0. Touches no file then.
   bool Claim(const QStringList& arguments);
 
-  // The socket's full path: <runtime folder>/<title>.
+  // The socket's full path: <runtime folder>/<instance name> ("Valtri Zentrix :0").
   QString ServerName() const;
 
  signals:
@@ -45,7 +48,7 @@ class TSingleInstanceGuard : public QObject {
   void Drop(int fd);
   bool HandOver(const QStringList& arguments) const;
 
-  QString FTitle;
+  QString FName;  // title and display
   platform::TInstanceLock FLock;
   platform::TLocalListener FListener;
   std::unique_ptr<QSocketNotifier> FListening;

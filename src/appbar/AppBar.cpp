@@ -132,18 +132,19 @@ bool TAppBar::AdjustForAutoHide(bool show, TRect& rect) const {
   const TRect screen = FShell.PrimaryScreen();
   const std::int32_t sliverX = 2 * FMetrics.BorderX, sliverY = 2 * FMetrics.BorderY;
   const std::int32_t w = rect.Width(), h = rect.Height();
+  // The monitor need not start at the root's origin: along the edge the bar starts where it does.
   switch (FABS.abEdge) {
     case abeLeft:
-      rect = rect.MovedTo(show ? 0 : sliverX - w, 0);
+      rect = rect.MovedTo(show ? screen.Left : screen.Left + sliverX - w, screen.Top);
       break;
     case abeTop:
-      rect = rect.MovedTo(0, show ? 0 : sliverY - h);
+      rect = rect.MovedTo(screen.Left, show ? screen.Top : screen.Top + sliverY - h);
       break;
     case abeRight:
-      rect = rect.MovedTo(show ? screen.Width() - w : screen.Width() - sliverX, 0);
+      rect = rect.MovedTo(show ? screen.Right - w : screen.Right - sliverX, screen.Top);
       break;
     case abeBottom:
-      rect = rect.MovedTo(0, show ? screen.Height() - h : screen.Height() - sliverY);
+      rect = rect.MovedTo(screen.Left, show ? screen.Bottom - h : screen.Bottom - sliverY);
       break;
     default:
       break;

@@ -1,5 +1,6 @@
 #include "bar/BarTexts.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -34,12 +35,6 @@ std::int32_t ClampCpuUsage(std::int32_t average) { return average > 100 || avera
 std::string CpuText(std::int32_t average) { return Format("CPU: %d%%", ClampCpuUsage(average)); }
 
 std::string MemText(std::int32_t load) { return Format("Mem: %d%%", load); }
-
-std::string EnglishWeekdayName(int dayOfWeek) {
-  static const std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                   "Thursday", "Friday", "Saturday"};
-  return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[static_cast<std::size_t>(dayOfWeek - 1)] : "";
-}
 
 std::string DateFormatText(TDateTime day, int dateFormat, const TWeekdayName& weekdayName,
                            const TInterfaceTexts& texts) {
@@ -136,16 +131,30 @@ TBarLayout BarLayoutOf(const TBarSettings& settings) {
   return layout;
 }
 
-void ApplyBarDocking(TAppBar& bar, const TBarSettings& settings) {
+int DevicePixels(int logical, double pixelRatio) {
+  return static_cast<int>(std::floor(logical * (pixelRatio > 0 ? pixelRatio : 1.0) + 0.5));
+}
+
+void ApplyBarDocking(TAppBar& bar, const TBarSettings& settings, double pixelRatio) {
   TAppBarSettings& abs = bar.ABS();
   abs.bAutohide = settings.AH;
   bar.SetReactionTime(settings.ST);
   abs.bSlideEffect = settings.SE;
-  const int height = BarLayoutOf(settings).Height;
+  const int height = DevicePixels(BarLayoutOf(settings).Height, pixelRatio);
   abs.nMinWidth = height;
   abs.nMinHeight = height;
   abs.szDockSize = {height, height};
   abs.szMinDockSize = {height, height};
+}
+
+TDatePanelFit FitDatePanel(int rowWidth, int others, int labelWidth, int dateNeeds, int weatherMin) {
+  TDatePanelFit fit;
+  const int free = std::max(0, rowWidth - others - labelWidth - weatherMin);
+  const int fromLabel = std::clamp(dateNeeds - free, 0, std::max(labelWidth, 0));
+  fit.LabelWidth = std::max(labelWidth, 0) - fromLabel;
+  fit.DateWidth = std::min(std::max(dateNeeds, 0), free + fromLabel);
+  fit.Elided = fit.DateWidth < dateNeeds;
+  return fit;
 }
 
 void CaptureBarState(const TAppBar& bar, bool tickerShown, TBarSettings& settings) {
@@ -185,7 +194,9 @@ TBarPanelTexts TBarRefresh::Tick(TDateTime now, std::int32_t averageCpu, const s
   if (today != FDate) {
     FDate = today;
     result.DateChanged = true;
-    result.Date = DatePanelText(names, FDate, settings.DF, FWeekdayName, FTexts);
+    result.DateName = GetName(names, FDate, FTexts);
+    result.DateText = DateFormatText(FDate, settings.DF, FWeekdayName, FTexts);
+    result.Date = result.DateName + " - " + result.DateText;
   }
   const std::int32_t cpu = ClampCpuUsage(averageCpu);
   result.System = FormatDuration(FSources.UptimeSeconds ? FSources.UptimeSeconds() : 0.0);

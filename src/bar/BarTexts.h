@@ -26,8 +26,6 @@ std::string MemText(std::int32_t load);     // "Mem: %d%%"
 
 // The date panel's date part by the DF setting: 0 "dddd, d.m.yyyy" with the weekday's full name
 // from weekdayName (1 Sunday .. 7 Saturday), 1 the Hebrew date text, anything else empty.
-using TWeekdayName = std::function<std::string(int dayOfWeek)>;
-std::string EnglishWeekdayName(int dayOfWeek);
 std::string DateFormatText(TDateTime day, int dateFormat, const TWeekdayName& weekdayName,
                            const TInterfaceTexts& texts);
 // "%s - %s" of the day name and the date text.
@@ -77,8 +75,24 @@ TBarLayout BarLayoutOf(const TBarSettings& settings);
 int MinutesToTimerMs(int minutes);
 
 // The docking part of applying the settings: auto hide, reaction time, slide effect and every
-// size of the bar set to its height. The caller re-docks (UpdateBar) once the rest is applied.
-void ApplyBarDocking(TAppBar& bar, const TBarSettings& settings);
+// size of the bar set to its height. The layout counts logical pixels, the desktop device
+// pixels: pixelRatio is the screen's device pixels per logical pixel. The caller re-docks
+// (UpdateBar) once the rest is applied.
+void ApplyBarDocking(TAppBar& bar, const TBarSettings& settings, double pixelRatio = 1.0);
+// A logical length in device pixels, rounded as the toolkit rounds a window's size.
+int DevicePixels(int logical, double pixelRatio);
+
+// How the date panel and the free-text label share the top row. The date panel takes the width
+// its text needs (dateNeeds): first from the space the weather panel fills (kept at least
+// weatherMin wide), then from the free-text label, down to nothing. Widths in pixels; others is
+// what the row's remaining panels take.
+struct TDatePanelFit {
+  int DateWidth = 0;
+  int LabelWidth = 0;
+  bool Elided = false;  // DateWidth < dateNeeds: the name part gives way
+  friend bool operator==(const TDatePanelFit&, const TDatePanelFit&) = default;
+};
+TDatePanelFit FitDatePanel(int rowWidth, int others, int labelWidth, int dateNeeds, int weatherMin);
 // Before the settings are saved: AH from the docking, DT from the ticker row.
 void CaptureBarState(const TAppBar& bar, bool tickerShown, TBarSettings& settings);
 
@@ -102,7 +116,9 @@ struct TBarSources {
 struct TBarPanelTexts {
   std::string Time;
   bool DateChanged = false;
-  std::string Date;
+  std::string Date;      // "%s - %s" of DateName and DateText
+  std::string DateName;  // the day's name
+  std::string DateText;  // the date by DF
   std::string System;
   std::string CPU;
   std::string Mem;

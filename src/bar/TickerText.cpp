@@ -42,4 +42,11 @@ std::string TickerFailureHint(const TInterfaceTexts& texts) {
   return texts.Get("lc_NoValidRSS", "This URL is not valid RSS feed.");
 }
 
+std::string TickerLoadedNote(TDateTime loadedAt, bool stale, const TInterfaceTexts& texts,
+                             const TDateTimeText& dateTimeText) {
+  const std::string label =
+      stale ? texts.Get("lc_FeedStale", "Could not refresh; items loaded") : texts.Get("lc_FeedLoaded", "Loaded");
+  return label + ": " + dateTimeText(loadedAt);
+}
+
 }  // namespace zentrix

@@ -21,7 +21,12 @@ std::string TickerLine(const TRSSData& feed);
 // The ticker's hint for a loaded feed: "date - title" when the channel has a date, else the title.
 std::string TickerHint(const TRSSData& feed, const TDateTimeText& dateTimeText = DefaultDateTimeText);
 
-// The hint while loading and after a failed load.
+// The hint while loading and after a failed load, when no load has succeeded yet.
 std::string TickerFailureHint(const TInterfaceTexts& texts);
+
+// The hint's second line: when the items shown were loaded, and whether the last refresh failed
+// (the ticker then keeps those items): "Loaded: ..." or "Could not refresh; items loaded: ...".
+std::string TickerLoadedNote(TDateTime loadedAt, bool stale, const TInterfaceTexts& texts,
+                             const TDateTimeText& dateTimeText = DefaultDateTimeText);
 
 }  // namespace zentrix

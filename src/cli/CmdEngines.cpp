@@ -63,10 +63,9 @@ int RunNumConv(const std::vector<std::string>& args, TCliIo& io) {
   const std::int64_t from = ParseInteger(args[0], "FROM");
   const std::int64_t to = ParseInteger(args[1], "TO");
   TNumConv converter;
-  // The value first: a base refused after it keeps its own error code.
-  converter.SetValue(args[2]);
   converter.SetConvertFrom(from);
   converter.SetConvertTo(to);
+  converter.SetValue(args[2]);
   if (!converter.Conversion()) {
     io.Err << MessageLines(converter.ErrorMessage()) << '\n';
     return 1;

@@ -86,10 +86,10 @@ int RunRss(const std::vector<std::string>& arguments, TCliIo& io) {
   }
   if (json) {
     std::ostream& o = io.Out;
-    o << "{\n  \"version\": " << Json(data.Version) << ",\n  \"title\": " << Json(data.Title)
-      << ",\n  \"link\": " << Json(data.Link) << ",\n  \"description\": " << Json(data.Description)
-      << ",\n  \"language\": " << Json(data.Language) << ",\n  \"imageUrl\": " << Json(data.ImageURL)
-      << ",\n  \"pubDate\": " << Json(data.PubDate)
+    o << "{\n  \"format\": " << Json(data.Format) << ",\n  \"version\": " << Json(data.Version)
+      << ",\n  \"title\": " << Json(data.Title) << ",\n  \"link\": " << Json(data.Link)
+      << ",\n  \"description\": " << Json(data.Description) << ",\n  \"language\": " << Json(data.Language)
+      << ",\n  \"imageUrl\": " << Json(data.ImageURL) << ",\n  \"pubDate\": " << Json(data.PubDate)
       << ",\n  \"localDate\": " << (data._PubDate != 0 ? Json(FormatDateTimeText(data._PubDate)) : "null")
       << ",\n  \"items\": [";
     for (std::size_t i = 0; i < data.Items.size(); ++i) {
@@ -105,7 +105,7 @@ int RunRss(const std::vector<std::string>& arguments, TCliIo& io) {
   }
   std::ostream& o = io.Out;
   o << "Title: " << data.Title << "\nLink: " << data.Link << "\nDescription: " << HtmlToText(data.Description)
-    << "\nVersion: " << data.Version << '\n';
+    << "\nFormat: " << data.Format << '\n';
   if (!data.Language.empty()) o << "Language: " << data.Language << '\n';
   if (!data.ImageURL.empty()) o << "Image: " << data.ImageURL << '\n';
   if (!data.PubDate.empty()) o << "Date: " << DateText(data.PubDate, data._PubDate) << '\n';
@@ -207,7 +207,8 @@ int RunUpdateCheck(const std::vector<std::string>& arguments, TCliIo& io) {
 const TCliRegistrar kFetch({"fetch", "URL [--exact]",
                             "HTTP GET of URL, body to stdout; --exact also needs the whole announced length.",
                             RunFetch});
-const TCliRegistrar kRss({"rss", "URL [--json]", "Fetch and read an RSS 2.0 feed; dates in local time.", RunRss});
+const TCliRegistrar kRss({"rss", "URL [--json]",
+                          "Fetch and read an RSS 2.0, RSS 1.0 or Atom feed; dates in local time.", RunRss});
 const TCliRegistrar kWeather({"weather", "search TEXT | get LOCATION [--icons DIR] [--host HOST] [--key KEY]",
                               "Places matching TEXT, or current weather and five days for LOCATION.", RunWeather});
 const TCliRegistrar kUpdateCheck({"update-check", "URL --current VERSION",

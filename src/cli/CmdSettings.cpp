@@ -19,10 +19,13 @@ namespace {
 
 std::filesystem::path DataFolder() { return DataFolderPath(platform::UserDataFolder(), BuildVersionInfo()); }
 
-std::filesystem::path ProgramFolder() { return platform::ProgramPath().parent_path(); }
-
-// Language files ship beside the program; a user may add his own in the data folder.
-TLanguagePack Languages() { return TLanguagePack({ProgramFolder(), DataFolder()}); }
+// Language files ship beside the program or under the install prefix; a user may add his own in
+// the data folder.
+TLanguagePack Languages() {
+  std::vector<std::filesystem::path> folders = ShippedFolders();
+  folders.push_back(DataFolder());
+  return TLanguagePack(std::move(folders));
+}
 
 std::string CurrentLanguage(const TLanguagePack& pack) {
   return pack.ChooseLanguage(LanguageCodeFromLocale(platform::UserLocaleName()));
@@ -54,6 +57,9 @@ int RunSettings(const std::vector<std::string>& argsIn, TCliIo& io) {
   const TStoragePath where = SplitStoragePath(path);
   if (where.Key.empty()) throw EUsage("PATH names no key: '" + path + "'");
 
+  // A bar key without its section would land in a section the bar never reads.
+  if (path.find('\\') == std::string::npos && FindBarKey({std::string(kBarSection), where.Key}) != nullptr)
+    throw EUsage("'" + path + "' is a key of the bar: write it as " + std::string(kBarSection) + "\\" + where.Key);
   TSettingsStore store(SettingsFilePath(DataFolder()));
   const TBarKey* key = FindBarKey(where);
   if (verb == "get") {
@@ -96,9 +102,13 @@ int RunSettings(const std::vector<std::string>& argsIn, TCliIo& io) {
       case TSettingKind::skInteger:
         store.WriteInteger(path, static_cast<int>(DecodeInteger(value, path)));
         break;
-      case TSettingKind::skReal:
-        store.WriteReal(path, ParseInstant(value, "VALUE"));
+      case TSettingKind::skReal: {
+        // The bar keeps local time; an instant written with Z is universal time.
+        const TDateTime instant = ParseInstant(value, "VALUE");
+        const bool universal = !value.empty() && value.back() == 'Z';
+        store.WriteReal(path, universal ? UtcToLocal(instant) : instant);
         break;
+      }
       case TSettingKind::skString:
         store.WriteString(path, value);
         break;
@@ -143,7 +153,7 @@ int RunDayName(const std::vector<std::string>& argsIn, TCliIo& io) {
 
   std::vector<std::string> names;
   if (!lang) names = LoadDayNames(NamesFilePath(DataFolder()));
-  if (names.empty()) names = LoadDayNames(LanguageNamesFilePath(ProgramFolder(), code));
+  if (names.empty()) names = LoadDayNames(FindShippedFile(ShippedFolders(), LanguageNamesFilePath("", code).string()));
   const TLanguageLoad load = pack.Load(code);
   for (const std::string& problem : load.Problems) io.Err << problem << '\n';
   TInterfaceTexts texts;

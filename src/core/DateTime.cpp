@@ -1,5 +1,6 @@
 #include "core/DateTime.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -232,6 +233,12 @@ bool TryParseDateTime(const std::string& text, TDateTime& result) {
     return false;
   result = value;
   return true;
+}
+
+std::string EnglishWeekdayName(int dayOfWeek) {
+  static const std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                   "Thursday", "Friday", "Saturday"};
+  return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[static_cast<std::size_t>(dayOfWeek - 1)] : "";
 }
 
 }  // namespace zentrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zentrix {
@@ -41,6 +42,11 @@ TDateParts DecodeDateTime(TDateTime value);
 int DayOfWeek(TDateTime value);
 // 1 = Monday ... 7 = Sunday.
 int IsoDayOfWeek(TDateTime value);
+
+// A weekday's full name (1 Sunday .. 7 Saturday) in some language; the bar passes the locale's.
+using TWeekdayName = std::function<std::string(int dayOfWeek)>;
+// "Sunday" .. "Saturday", empty outside 1..7.
+std::string EnglishWeekdayName(int dayOfWeek);
 // 1 January = 1.
 int DayOfYear(TDateTime value);
 // The date alone (midnight), floor semantics.

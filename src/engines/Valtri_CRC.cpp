@@ -3,11 +3,9 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
+#include "engines/FileHash.h"
 #include "engines/Valtri_StrFormat.h"
 
 namespace zentrix {
@@ -150,21 +148,7 @@ THashTexts HashText(std::string_view utf8, int formatId) {
 }
 
 THashTexts HashFile(const std::filesystem::path& path, int formatId) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw EFileError("Cannot open file \"" + path.string() + "\". " + std::strerror(errno));
-  // Streamed, so that a large file needs no more memory than a small one.
-  THashes hashes;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    if (got > 0) hashes.Update(buffer.data(), got);
-    if (got < buffer.size()) {
-      if (std::ferror(file.get()))
-        throw EFileError("Cannot read file \"" + path.string() + "\". " + std::strerror(errno));
-      break;
-    }
-  }
-  return hashes.Encode(formatId);
+  return EncodeDigests(*DigestFile(path), formatId);
 }
 
 }  // namespace zentrix

@@ -34,7 +34,8 @@ struct THashTexts {
 // CRC-32 over the text's UTF-16LE bytes; MD5 and SHA-1 over those bytes and the two zero bytes
 // of the string terminator. The CRC is laid out most significant byte first.
 THashTexts HashText(std::string_view utf8, int formatId);
-// All three over the file's bytes. Raises EFileError when the file cannot be read.
+// All three over the file's bytes, in one pass (DigestFile). Raises EFileError when the file
+// cannot be read.
 THashTexts HashFile(const std::filesystem::path& path, int formatId);
 
 }  // namespace zentrix

@@ -8,6 +8,7 @@
 
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
+#include "feeds/FeedDates.h"
 
 namespace zentrix {
 
@@ -23,6 +24,7 @@ struct TRSSItem {
 };
 
 struct TRSSData {
+  std::string Format;  // "RSS 2.0", "RSS 1.0", "Atom 1.0"
   std::string Version;
   std::string Title;
   std::string Link;
@@ -38,9 +40,9 @@ void ClearRSSData(TRSSData& data);
 // Appends an empty item and returns its index.
 std::size_t AddRSSItem(TRSSData& data);
 
-// Fills data from an RSS 2.0 document; false for anything else (not XML, another root such as
-// Atom's feed, a missing mandatory element). data is cleared first and may be partly filled
-// after a failure.
+// Fills data from an RSS 2.0, RSS 1.0 or Atom 1.0 document; false for anything else (not XML,
+// another root, a channel without title, link or description, an item with neither title nor
+// description). data is cleared first and may be partly filled after a failure.
 bool ParseRSSFeed(std::string_view bytes, TRSSData& data);
 // Feeds are at most a few hundred KiB; a larger answer is refused unread.
 inline constexpr std::uint64_t kRSSFeedMaxBytes = 8u << 20;
@@ -48,10 +50,6 @@ inline constexpr std::uint64_t kRSSFeedMaxBytes = 8u << 20;
 // Fetches the address (any status; the content decides) and parses it; false without parsing
 // when the body is larger than kRSSFeedMaxBytes.
 bool LoadRSSFeed(const std::string& address, TRSSData& data);
-
-// "Tue, 10 Jun 2003 04:00:00 GMT" and its variants, to local time with the zone rules in force
-// at that instant. Raises EConvertError "\"text\" is not valid RFC822 datetime".
-TDateTime RFC822ToDateTime(const std::string& text);
 
 // Plain text of an HTML fragment: line breaks for <br>, tags dropped, &lt; &gt; &nbsp; &amp;
 // decoded (after the tags, so escaped markup stays visible), trimmed.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/AsciiCase.h"
 #include "core/Exceptions.h"
 #include "core/GetToken.h"
 #include "feeds/FixedFields.h"
@@ -56,15 +57,6 @@ double ToNumber(const std::string& text) {
     throw EConvertError("\"" + text + "\" is not a valid floating point value");
   }
   return value;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // The answer names the icon files; only names of the icon pack's kind may land in the folder.

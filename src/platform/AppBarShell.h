@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "platform/Geometry.h"
@@ -60,6 +62,18 @@ struct TAppBarData {
 
 enum class TAppBarZOrder { azTopmost, azBottom, azNoTopmost };
 
+// A monitor as the desktop reports it, in root coordinates (device pixels).
+struct TMonitor {
+  std::string Name;  // the output's name ("HDMI-1"), or the name a user gave a monitor of his own
+  TRect Rect;
+  bool Primary = false;
+  friend bool operator==(const TMonitor&, const TMonitor&) = default;
+};
+
+// Where a bar docks: the monitor named preferred when it is there, else the primary one, else
+// the first; the whole root when there are no monitors.
+TRect ChooseMonitor(const std::vector<TMonitor>& monitors, const std::string& preferred, TSize root);
+
 // The desktop toolbar cannot dock (no usable desktop) or its stored record cannot be used.
 class EAppBarError : public EZentrixError {
  public:
@@ -81,9 +95,15 @@ class TAppBarShell {
   //   abmActivate, abmWindowPosChanged  1
   virtual std::uintptr_t SendAppBarMessage(TAppBarMessage message, TAppBarData& data) = 0;
 
-  // The primary screen in root coordinates, and the part of it no bar reserves.
+  // The screen the bar docks on (ChooseMonitor of the monitors and the chosen name) in root
+  // coordinates, and the part of it no bar reserves.
   virtual TRect PrimaryScreen() const = 0;
   virtual TRect WorkArea() const = 0;
+
+  // The connected monitors, and the name of the one to dock on (empty: the primary one). A
+  // change of monitors is told as abnPosChanged.
+  virtual std::vector<TMonitor> Monitors() const = 0;
+  virtual void SetMonitorName(const std::string& name) = 0;
 
   // Stacking and taskbar presence of a top-level window, which the desktop decides.
   virtual void SetZOrder(TNativeWindow window, TAppBarZOrder order) = 0;

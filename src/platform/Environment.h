@@ -14,6 +14,8 @@ std::filesystem::path ProgramPath();
 std::filesystem::path UserDataFolder();
 // Per-user configuration ($XDG_CONFIG_HOME, else ~/.config).
 std::filesystem::path UserConfigFolder();
+// The system's data folders, as $XDG_DATA_DIRS lists them (colon-separated, may be empty).
+std::string SystemDataFolders();
 // Per-session runtime files: $XDG_RUNTIME_DIR, else zentrix-runtime-UID in the temporary folder
 // when that is this user's own and no one else can write in it, else a fresh private folder
 // beside it (the same one for the whole run).

@@ -14,11 +14,11 @@ struct TNamedSetting {
 };
 
 const TNamedSetting kNamedSettings[] = {
-    {"BL", &TBarSettings::BL},   {"AH", &TBarSettings::AH},   {"WL", &TBarSettings::WL}, {"WSU", &TBarSettings::WSU},
-    {"TU", &TBarSettings::TU},   {"WRI", &TBarSettings::WRI}, {"ST", &TBarSettings::ST}, {"SE", &TBarSettings::SE},
-    {"DF", &TBarSettings::DF},   {"RSS", &TBarSettings::RSS}, {"DT", &TBarSettings::DT}, {"RRI", &TBarSettings::RRI},
-    {"RSI", &TBarSettings::RSI}, {"RFC", &TBarSettings::RFC}, {"EC", &TBarSettings::EC}, {"EN", &TBarSettings::EN},
-    {"EDT", &TBarSettings::EDT},
+    {"BL", &TBarSettings::BL},   {"AH", &TBarSettings::AH},   {"WL", &TBarSettings::WL},   {"WSU", &TBarSettings::WSU},
+    {"TU", &TBarSettings::TU},   {"WRI", &TBarSettings::WRI}, {"ST", &TBarSettings::ST},   {"SE", &TBarSettings::SE},
+    {"DF", &TBarSettings::DF},   {"RSS", &TBarSettings::RSS}, {"DT", &TBarSettings::DT},   {"RRI", &TBarSettings::RRI},
+    {"RSI", &TBarSettings::RSI}, {"RFC", &TBarSettings::RFC}, {"EC", &TBarSettings::EC},   {"EN", &TBarSettings::EN},
+    {"EDT", &TBarSettings::EDT}, {"MON", &TBarSettings::MON}, {"SAL", &TBarSettings::SAL},
 };
 
 std::string ShortCutKey(std::string_view action) { return std::string(action) + "_ShortCut"; }

@@ -37,6 +37,8 @@ struct TBarSettings {
   bool EC = false;
   std::string EN;
   double EDT = 0;
+  std::string MON;  // the monitor the bar docks on, by output name; empty: the primary one
+  bool SAL = true;  // start at log-on
   // In the order of kTools.
   std::array<int, kTools.size()> ShortCuts = [] {
     std::array<int, kTools.size()> codes{};

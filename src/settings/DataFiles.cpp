@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/BuildInfo.h"
 #include "core/DayNames.h"
 #include "core/FileUtils.h"
 #include "feeds/WeatherSymbols.h"
+#include "platform/Environment.h"
 
 namespace zentrix {
 namespace {
@@ -79,13 +81,60 @@ std::filesystem::path IconPackPath(const std::filesystem::path& folder) {
   return folder / (std::string(kFileBase) + ".iml");
 }
 
-bool SeedDayNames(const std::filesystem::path& namesFile, const std::filesystem::path& shippedFolder,
+std::vector<std::filesystem::path> ShippedFolders(const std::filesystem::path& programFolder,
+                                                  std::string_view xdgDataDirs,
+                                                  const std::filesystem::path& installDataFolder) {
+  std::vector<std::filesystem::path> folders;
+  const auto add = [&folders](const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    const std::filesystem::path normal = folder.lexically_normal();
+    if (std::find(folders.begin(), folders.end(), normal) == folders.end()) folders.push_back(normal);
+  };
+  add(programFolder);
+  // Relative entries are not folders anyone meant (the desktop's rule); an empty list means the
+  // two defaults.
+  bool anyDir = false;
+  std::size_t start = 0;
+  while (start <= xdgDataDirs.size()) {
+    const std::size_t end = std::min(xdgDataDirs.find(':', start), xdgDataDirs.size());
+    const std::string_view dir = xdgDataDirs.substr(start, end - start);
+    if (!dir.empty() && dir.front() == '/') {
+      add(std::filesystem::path(dir) / "zentrix");
+      anyDir = true;
+    }
+    start = end + 1;
+  }
+  if (!anyDir) {
+    add("/usr/local/share/zentrix");
+    add("/usr/share/zentrix");
+  }
+  if (!programFolder.empty()) add(programFolder / ".." / "share" / "zentrix");
+  add(installDataFolder);
+  return folders;
+}
+
+std::vector<std::filesystem::path> ShippedFolders() {
+  return ShippedFolders(platform::ProgramPath().parent_path(), platform::SystemDataFolders(), kInstallDataFolder);
+}
+
+std::filesystem::path FindShippedFile(const std::vector<std::filesystem::path>& folders, std::string_view name) {
+  if (!IsPlainFileName(name)) return {};
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code ec;
+    const std::filesystem::path file = folder / std::string(name);
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+  }
+  return {};
+}
+
+bool SeedDayNames(const std::filesystem::path& namesFile, const std::vector<std::filesystem::path>& shippedFolders,
                   std::string_view languageCode) {
   std::error_code ec;
   if (std::filesystem::exists(namesFile, ec)) return true;
   if (!IsPlainFileName(languageCode)) return false;
-  const std::filesystem::path shipped = LanguageNamesFilePath(shippedFolder, languageCode);
-  if (!std::filesystem::is_regular_file(shipped, ec)) return false;
+  const std::filesystem::path shipped =
+      FindShippedFile(shippedFolders, LanguageNamesFilePath("", languageCode).string());
+  if (shipped.empty()) return false;
   return CopyFileContents(shipped, namesFile);
 }
 

@@ -28,9 +28,22 @@ std::filesystem::path NamesFilePath(const std::filesystem::path& dataFolder);   
 std::filesystem::path LanguageNamesFilePath(const std::filesystem::path& folder, std::string_view code);
 std::filesystem::path IconPackPath(const std::filesystem::path& folder);  // Zentrix.iml
 
-// When namesFile does not exist, copies the language's shipped day-names file from
-// shippedFolder to it. True when namesFile exists afterwards.
-bool SeedDayNames(const std::filesystem::path& namesFile, const std::filesystem::path& shippedFolder,
+// The folders that may hold the shipped files (language files, day names, icon pack), in the
+// order they are searched: the program's own folder (a build tree), <dir>/zentrix for each
+// absolute entry of xdgDataDirs (when it is empty: /usr/local/share and /usr/share), then the
+// install prefix: <programFolder>/../share/zentrix (the prefix the program was installed in)
+// and installDataFolder (the one it was built for). Each folder once.
+std::vector<std::filesystem::path> ShippedFolders(const std::filesystem::path& programFolder,
+                                                  std::string_view xdgDataDirs,
+                                                  const std::filesystem::path& installDataFolder);
+// The same for the running program, from the environment and the build's install prefix.
+std::vector<std::filesystem::path> ShippedFolders();
+// The file of that name in the first folder that has one as a regular file; empty when none has.
+std::filesystem::path FindShippedFile(const std::vector<std::filesystem::path>& folders, std::string_view name);
+
+// When namesFile does not exist, copies the language's shipped day-names file (the first found
+// in shippedFolders) to it. True when namesFile exists afterwards.
+bool SeedDayNames(const std::filesystem::path& namesFile, const std::vector<std::filesystem::path>& shippedFolders,
                   std::string_view languageCode);
 // The lines of the file; empty when it is missing or cannot be read (larger than 1 MiB, not a
 // regular file, no permission), and then error, when given, says why for a file that is there.

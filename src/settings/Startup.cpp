@@ -1,21 +1,18 @@
 #include "settings/Startup.h"
 
-#include "platform/Autostart.h"
-
 namespace zentrix {
 
 TStartupFiles PrepareStartupFiles(const TVersionInfo& info, const std::filesystem::path& userDataFolder,
-                                  const std::filesystem::path& programFolder, std::string_view languageCode,
-                                  const std::filesystem::path& programFile) {
+                                  const std::vector<std::filesystem::path>& shippedFolders,
+                                  std::string_view languageCode) {
   TStartupFiles files;
   files.DataFolder = DataFolderPath(userDataFolder, info);
   EnsureDataFolder(files.DataFolder);
   files.SettingsFile = SettingsFilePath(files.DataFolder);
   files.NamesFile = NamesFilePath(files.DataFolder);
-  if (SeedDayNames(files.NamesFile, programFolder, languageCode))
+  if (SeedDayNames(files.NamesFile, shippedFolders, languageCode))
     files.Names = LoadDayNames(files.NamesFile, &files.NamesError);
-  files.IconPack = ExtractIconPack(IconPackPath(programFolder), files.DataFolder);
-  if (!programFile.empty()) files.RunsAtStartup = platform::SetRunAtStartup(true, kApplicationTitle, programFile);
+  files.IconPack = ExtractIconPack(FindShippedFile(shippedFolders, IconPackPath("").string()), files.DataFolder);
   return files;
 }
 

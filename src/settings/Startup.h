@@ -19,16 +19,15 @@ struct TStartupFiles {
   // Why a day-names file that is there was not loaded; such a file is never written.
   std::string NamesError;
   TIconPackResult IconPack;
-  bool RunsAtStartup = false;
 };
 
 // The file steps of the bar's start, in order: the data folder (created with its parents), the
-// settings file name, the day-names file (seeded from the language's shipped file in
-// programFolder when missing, then loaded), the icon pack from programFolder, and the log-on
-// entry running programFile (skipped when programFile is empty). Nothing here reports an error:
-// a step that fails leaves its part empty and the bar runs on.
+// settings file name, the day-names file (seeded from the language's shipped file, the first
+// of shippedFolders that has one, when missing; then loaded) and the icon pack found the same
+// way. Nothing here reports an error: a step that fails leaves its part empty and the bar runs on.
+// The log-on entry waits for the settings (see platform/Autostart.h).
 TStartupFiles PrepareStartupFiles(const TVersionInfo& info, const std::filesystem::path& userDataFolder,
-                                  const std::filesystem::path& programFolder, std::string_view languageCode,
-                                  const std::filesystem::path& programFile);
+                                  const std::vector<std::filesystem::path>& shippedFolders,
+                                  std::string_view languageCode);
 
 }  // namespace zentrix

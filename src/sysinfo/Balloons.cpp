@@ -99,8 +99,7 @@ TBalloonText CpuBalloon(const TValtri_CPU& cpu, const TInterfaceTexts& texts) {
 }
 
 TBalloonText DateBalloon(const TClock& clock, int dateFormat, const TDayText& dayName, const TDayText& hebrewDate,
-                         const TInterfaceTexts& texts) {
-  static const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+                         const TInterfaceTexts& texts, const TWeekdayName& weekdayName) {
   TBalloonText b;
   b.Header = texts.Get("lc_DayNames", "Daynames");
   b.Icon = 3;
@@ -110,7 +109,7 @@ TBalloonText DateBalloon(const TClock& clock, int dateFormat, const TDayText& da
     const TDateTime d = today + offset;
     if (dateFormat == 0) {
       const TDateParts p = DecodeDateTime(d);
-      text += (dayName ? dayName(d) : std::string()) + " - " + kWeekdays[DayOfWeek(d) - 1] + ", " +
+      text += (dayName ? dayName(d) : std::string()) + " - " + weekdayName(DayOfWeek(d)) + ", " +
               std::to_string(p.Day) + "." + std::to_string(p.Month) + "." + std::to_string(p.Year) + kCrLf;
     } else if (dateFormat == 1) {
       text += (dayName ? dayName(d) : std::string()) + " - " + (hebrewDate ? hebrewDate(d) : std::string()) + kCrLf;
@@ -166,8 +165,12 @@ TBalloonText TimeBalloon(const TValtri_TimeZone& zone, const TInterfaceTexts& te
   TBalloonText b;
   b.Header = texts.Get("lc_Timezone", "TimeZone");
   b.Icon = 7;
-  b.Message = zone.DisplayName() + kCrLf + kCrLf + Labelled(zone.StandardName(), dateTimeText(zone.StandardStart())) +
-              kCrLf + Labelled(zone.DaylightName(), dateTimeText(zone.DaylightStart()));
+  b.Message = zone.DisplayName() + kCrLf + kCrLf;
+  if (zone.StandardStart() == 0 && zone.DaylightStart() == 0)
+    b.Message += texts.Get("lc_NoDaylightSaving", "This time zone has no daylight saving time.");
+  else
+    b.Message += Labelled(zone.StandardName(), dateTimeText(zone.StandardStart())) + kCrLf +
+                 Labelled(zone.DaylightName(), dateTimeText(zone.DaylightStart()));
   return b;
 }
 

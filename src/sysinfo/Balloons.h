@@ -36,10 +36,10 @@ TBalloonText CpuBalloon(const TValtri_CPU& cpu, const TInterfaceTexts& texts);
 
 // Day names from yesterday to six days ahead. dayName gives the name of a date; hebrewDate its
 // Hebrew date text, used when dateFormat (the DF setting) is 1; other formats than 0 and 1
-// leave the message empty.
+// leave the message empty. weekdayName names a date's weekday in the user's language.
 using TDayText = std::function<std::string(TDateTime)>;
 TBalloonText DateBalloon(const TClock& clock, int dateFormat, const TDayText& dayName, const TDayText& hebrewDate,
-                         const TInterfaceTexts& texts);
+                         const TInterfaceTexts& texts, const TWeekdayName& weekdayName = EnglishWeekdayName);
 
 // Countdown: the event's name as header and its date-time, when set, as message.
 TBalloonText CountdownBalloon(const std::string& eventName, TDateTime eventDate,
@@ -54,7 +54,8 @@ TBalloonText SystemBalloon(const TStartupValues& values, TDateTime systemStart, 
                            const std::string& macAddresses, const TInterfaceTexts& texts,
                            const TDateTimeText& dateTimeText = DefaultDateTimeText);
 
-// Time: the zone's name and when standard and daylight time start this year.
+// Time: the zone's name and when standard and daylight time start this year; for a zone without
+// daylight saving, a line that says so instead of the two empty dates.
 TBalloonText TimeBalloon(const TValtri_TimeZone& zone, const TInterfaceTexts& texts,
                          const TDateTimeText& dateTimeText = DefaultDateTimeText);
 

@@ -2,6 +2,7 @@
 #include "tools/Tools_ASCIITable.h"
 #include "tools/Tools_Calc.h"
 #include "tools/Tools_Calendar.h"
+#include "tools/Tools_CodeTools.h"
 
 namespace zentrix {
 
@@ -16,6 +17,9 @@ void RegisterToolWindows(TToolWindows& windows) {
   });
   windows.Register(TToolKind::tkASCIITable, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_ASCIITable(owner, context);
+  });
+  windows.Register(TToolKind::tkCodeTools, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_CodeTools(owner, context);
   });
 }
 

@@ -1,9 +1,11 @@
 #include "widgets/BarImages.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -11,9 +13,13 @@ namespace zentrix {
 
 namespace {
 
-// Every picture is drawn on a 16 x 16 grid and scaled to the size asked for.
+// Every picture is drawn on a 16 x 16 grid and scaled to the size asked for, in logical pixels:
+// on a dense screen it is drawn with that many more device pixels, so it stays sharp.
 QPixmap Draw(int size, const std::function<void(QPainter&)>& draw) {
-  QPixmap pixmap(size, size);
+  const qreal ratio = std::max<qreal>(qApp ? qApp->devicePixelRatio() : 1.0, 1.0);
+  const int pixels = static_cast<int>(std::ceil(size * ratio));
+  QPixmap pixmap(pixels, pixels);
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -252,6 +258,32 @@ void DrawCountdown(QPainter& p) {
   p.drawEllipse(QPointF(8, 9.5), 0.9, 0.9);
 }
 
+void DrawOpenFile(QPainter& p) {
+  // A folder: its back with the tab, and the open front leaning forward.
+  QPainterPath back;
+  back.moveTo(1, 13.5);
+  back.lineTo(1, 3);
+  back.lineTo(5.5, 3);
+  back.lineTo(7, 4.5);
+  back.lineTo(13, 4.5);
+  back.lineTo(13, 13.5);
+  back.closeSubpath();
+  p.setPen(Outline(QColor(0x8a, 0x62, 0x10)));
+  p.setBrush(QColor(0xe8, 0xb8, 0x4a));
+  p.drawPath(back);
+  QPainterPath front;
+  front.moveTo(1, 13.5);
+  front.lineTo(3.5, 7);
+  front.lineTo(15.2, 7);
+  front.lineTo(13, 13.5);
+  front.closeSubpath();
+  QLinearGradient fill(0, 7, 0, 13.5);
+  fill.setColorAt(0, QColor(0xff, 0xe0, 0x8a));
+  fill.setColorAt(1, QColor(0xf0, 0xc0, 0x50));
+  p.setBrush(fill);
+  p.drawPath(front);
+}
+
 }  // namespace
 
 QPixmap ProgramIcon(int size) { return Draw(size, DrawProgram); }
@@ -277,6 +309,8 @@ QPixmap BalloonIcon(TBalloonIcon icon) {
       return Draw(16, DrawWeather);
     case biCountdown:
       return Draw(16, DrawCountdown);
+    case biOpenFile:
+      return Draw(16, DrawOpenFile);
     case biProgram:
       break;
   }

@@ -14,6 +14,7 @@ enum TBalloonIcon : int {
   biSystem = 11,     // a computer with monitor
   biMemory = 12,     // a memory module
   biPower = 20,      // a battery
+  biOpenFile = 22,   // an open folder: the code tools' file button
   biWeather = 23,    // sun and cloud
   biCountdown = 25,  // a stopwatch
 };

@@ -1,5 +1,6 @@
 #include "widgets/ColourComboBox.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -28,6 +29,18 @@ QIcon Swatch(int ref) {
 
 QString HexText(int ref) { return ColourFromRef(ref).name(QColor::HexRgb).toUpper(); }
 
+// Item data of a system colour: a marker bit above every colour reference, the group and the role.
+constexpr int kSystemColour = 0x40000000;
+int SystemData(QPalette::ColorGroup group, QPalette::ColorRole role) {
+  return kSystemColour | (static_cast<int>(group) << 8) | static_cast<int>(role);
+}
+bool IsSystemData(int data) { return data >= 0 && (data & kSystemColour) != 0; }
+int SystemRef(int data) {
+  const QColor colour = QApplication::palette().color(static_cast<QPalette::ColorGroup>((data >> 8) & 0xFF),
+                                                      static_cast<QPalette::ColorRole>(data & 0xFF));
+  return RefFromColour(colour);
+}
+
 }  // namespace
 
 TColourComboBox::TColourComboBox(QWidget* parent) : QComboBox(parent) {
@@ -42,9 +55,31 @@ TColourComboBox::TColourComboBox(QWidget* parent) : QComboBox(parent) {
     else
       FLastIndex = index;
   });
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { emit ColourChanged(); });
 }
 
-int TColourComboBox::ColourRef() const { return IsCustom() ? FCustomRef : currentData().toInt(); }
+int TColourComboBox::ColourRef() const {
+  if (IsCustom()) return FCustomRef;
+  const int data = currentData().toInt();
+  return IsSystemData(data) ? SystemRef(data) : data;
+}
+
+void TColourComboBox::SetSystemColours(const std::vector<std::pair<TSystemColour, QString>>& colours) {
+  const int current = currentIndex();
+  const bool wasSystem = current >= CustomIndex() - FSystemCount && current < CustomIndex();
+  const int first = CustomIndex() - FSystemCount;
+  {
+    const QSignalBlocker quiet(this);
+    for (; FSystemCount > 0; --FSystemCount) removeItem(first);
+    for (const auto& [colour, name] : colours) {
+      const int data = SystemData(colour.first, colour.second);
+      insertItem(CustomIndex(), Swatch(SystemRef(data)), name, data);
+      ++FSystemCount;
+    }
+  }
+  if (wasSystem && current < CustomIndex()) setCurrentIndex(current);
+  if (FLastIndex >= first && FLastIndex != current) FLastIndex = 0;
+}
 
 void TColourComboBox::SetColourRef(int colourRef) {
   for (int i = 0; i < CustomIndex(); ++i)
@@ -76,7 +111,11 @@ void TColourComboBox::ChooseCustom() {
     setCurrentIndex(FLastIndex);
     return;
   }
+  const int before = currentIndex();
+  const int beforeRef = ColourRef();
   SetColourRef(RefFromColour(chosen));
+  // Only a change of entry raises currentIndexChanged.
+  if (currentIndex() == before && ColourRef() != beforeRef) emit ColourChanged();
 }
 
 }  // namespace zentrix

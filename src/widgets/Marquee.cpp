@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <algorithm>
+#include <cmath>
 
 #if defined(ZENTRIX_MARQUEE_XCB)
 #include <xcb/xcb.h>
@@ -56,6 +57,8 @@ struct TMarquee::TX11 {
   int Height = 0;
   int TextWidth = 0;
   int Offset = 0;
+  // The window counts device pixels: one logical step is this many of them.
+  int StepPixels = StepWidth;
 
   // The thread's resources.
   std::uint32_t GcWindow = 0;
@@ -183,7 +186,7 @@ struct TMarquee::TX11 {
   }
 
   bool StepLocked() {
-    Offset += StepWidth;
+    Offset += StepPixels;
     if (Offset >= TextWidth + Width) {
       Offset = 0;
       Present(true);
@@ -206,7 +209,7 @@ struct TMarquee::TX11 {
                          static_cast<std::uint16_t>(Height)};
     if (textRight < Width) {
       const int from = std::max(0, textRight);
-      const int to = full ? Width : std::min(Width, textRight + StepWidth);
+      const int to = full ? Width : std::min(Width, textRight + StepPixels);
       if (to > from)
         blank[blanks++] = {static_cast<std::int16_t>(from), 0, static_cast<std::uint16_t>(to - from),
                            static_cast<std::uint16_t>(Height)};
@@ -248,7 +251,7 @@ struct TMarquee::TX11 {
     {
       std::lock_guard lock(M);
       if (TextWidth <= 0) return false;
-      Offset += StepWidth;
+      Offset += StepPixels;
       if (Offset >= TextWidth + Width) {
         Offset = 0;
         wrapped = true;
@@ -297,7 +300,11 @@ void TMarquee::DropX11() {
 
 QString TMarquee::Text() const { return FLines.join(QStringLiteral("   ")); }
 
-int TMarquee::Offset() const { return FX11 ? FX11->GetOffset() : FOffset; }
+int TMarquee::Offset() const { return FX11 ? static_cast<int>(std::lround(FX11->GetOffset() / Ratio())) : FOffset; }
+
+double TMarquee::Ratio() const { return std::max(devicePixelRatioF(), 1.0); }
+
+int TMarquee::DevicePixels(int logical) const { return static_cast<int>(std::lround(logical * Ratio())); }
 
 void TMarquee::SetLines(const QStringList& lines) {
   FLines = lines;
@@ -391,7 +398,9 @@ void TMarquee::Rebuild() {
   }
   const int h = std::max(1, height());
   if (metrics && FTextWidth > 0) {
-    FImage = QImage(FTextWidth, h, QImage::Format_RGB32);
+    // In the screen's device pixels, so that a dense screen shows sharp text.
+    FImage = QImage(DevicePixels(FTextWidth), DevicePixels(h), QImage::Format_RGB32);
+    FImage.setDevicePixelRatio(Ratio());
     FImage.fill(Qt::black);
     QPainter painter(&FImage);
     painter.setFont(font());
@@ -433,14 +442,16 @@ void TMarquee::X11Sync(bool image) {
   {
     std::lock_guard lock(FX11->M);
     FX11->Window = window;
-    FX11->Width = width();
-    FX11->Height = height();
+    // The native window and the pictures count device pixels.
+    FX11->Width = DevicePixels(width());
+    FX11->Height = DevicePixels(height());
+    FX11->StepPixels = std::max(1, DevicePixels(StepWidth));
     FX11->IntervalMs = FInterval;
     if (image) {
       FX11->Image = FImage;
-      FX11->TextWidth = FTextWidth;
+      FX11->TextWidth = FImage.isNull() ? 0 : FImage.width();
       FX11->NewImage = true;
-      FX11->Offset = std::min(FX11->Offset, FTextWidth + width());
+      FX11->Offset = std::min(FX11->Offset, FX11->TextWidth + FX11->Width);
     }
     FX11->Repaint = true;
   }
@@ -461,7 +472,7 @@ void TMarquee::paintEvent(QPaintEvent*) {
 }
 
 void TMarquee::resizeEvent(QResizeEvent*) {
-  if (FImage.isNull() || FImage.height() != std::max(1, height()))
+  if (FImage.isNull() || FImage.height() != DevicePixels(std::max(1, height())) || FImage.devicePixelRatio() != Ratio())
     Rebuild();
   else if (FX11)
     X11Sync(false);

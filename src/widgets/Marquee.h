@@ -73,6 +73,8 @@ class TMarquee : public QWidget {
   void UpdateTimer();
   void X11Sync(bool image);  // hands the current state to the X11 side and asks for a full paint
   void DropX11();            // the X server cannot take our pixels: paint with Qt instead
+  double Ratio() const;      // device pixels per logical pixel of the screen
+  int DevicePixels(int logical) const;
 
   QStringList FLines;
   bool FActive = false;

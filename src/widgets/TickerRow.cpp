@@ -78,6 +78,15 @@ TTickerRow::~TTickerRow() {
 }
 
 void TTickerRow::ApplySettings(const TTickerSettings& s) {
+  if (s.Feed != FFeed) {
+    // Items of another feed are not kept for this one.
+    FRSS = TRSSData{};
+    FLoadedAt = 0;
+    FStale = false;
+    FTicker->SetActive(false);
+    FTicker->ClearLines();
+    SetHint(QString());
+  }
   FFeed = s.Feed;
   FRefreshMinutes = std::clamp(s.RefreshMinutes, 0, kMaxRefreshMinutes);
   FTicker->SetInterval(s.StepMs);
@@ -121,18 +130,26 @@ void TTickerRow::SetHint(const QString& hint) {
   SetPlainToolTip(FTicker, hint);
 }
 
+void TTickerRow::ShowFeedHint() {
+  SetHint(QString::fromStdString(TickerHint(FRSS, FDateTimeText) + "\n" +
+                                 TickerLoadedNote(FLoadedAt, FStale, FTexts, FDateTimeText)));
+}
+
 void TTickerRow::RSSTimerTimer() {
   if (FLoading) {
     // One load at a time; the latest request runs when this one is done.
     FPending = true;
     return;
   }
-  FTicker->BeginUpdate();
-  FTicker->SetActive(false);
-  SetHint(QString::fromStdString(TickerFailureHint(FTexts)));
-  FTicker->ClearLines();
-  FTicker->EndUpdate();
-  UpdatePauseIcon();
+  // Items already shown keep scrolling while the feed loads again.
+  if (FLoadedAt == 0) {
+    FTicker->BeginUpdate();
+    FTicker->SetActive(false);
+    SetHint(QString::fromStdString(TickerFailureHint(FTexts)));
+    FTicker->ClearLines();
+    FTicker->EndUpdate();
+    UpdatePauseIcon();
+  }
   StartLoad();
 }
 
@@ -156,12 +173,19 @@ void TTickerRow::LoadFinished(bool ok, TRSSData data) {
   FLoading = false;
   if (ok) {
     FRSS = std::move(data);
+    FLoadedAt = FClock->NowLocal();
+    FStale = false;
     FTicker->BeginUpdate();
-    SetHint(QString::fromStdString(TickerHint(FRSS, FDateTimeText)));
+    ShowFeedHint();
+    FTicker->ClearLines();
     FTicker->AddLine(QString::fromStdString(TickerLine(FRSS)));
     FTicker->Reset();
     FTicker->SetActive(FActive);
     FTicker->EndUpdate();
+  } else if (FLoadedAt != 0) {
+    // The last good items stay, marked as such.
+    FStale = true;
+    ShowFeedHint();
   }
   UpdatePauseIcon();
   emit FeedLoaded(ok);

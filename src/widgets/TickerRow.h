@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Clock.h"
 #include "feeds/Valtri_RSS.h"
 #include "gui/BackgroundRunner.h"
 #include "sysinfo/Balloons.h"
@@ -43,6 +44,11 @@ class TTickerRow : public QWidget {
   void RefreshFeed();
   // How the hint writes the feed's date (the user's date and time formats).
   void SetDateTimeText(TDateTimeText dateTimeText) { FDateTimeText = std::move(dateTimeText); }
+  // The clock that dates each successful load.
+  void SetClock(const TClock& clock) { FClock = &clock; }
+  // When the items shown were loaded (0: none yet), and whether a refresh failed since.
+  TDateTime LoadedAt() const { return FLoadedAt; }
+  bool Stale() const { return FStale; }
 
   QString Line() const;
   QString HintText() const;
@@ -75,6 +81,7 @@ class TTickerRow : public QWidget {
   void UpdateTimer();
   void UpdatePauseIcon();
   void SetHint(const QString& hint);
+  void ShowFeedHint();
 
   const TInterfaceTexts& FTexts;
   TMarquee* FTicker = nullptr;
@@ -85,6 +92,9 @@ class TTickerRow : public QWidget {
   std::string FFeed;
   QString FHint;
   TDateTimeText FDateTimeText = DefaultDateTimeText;
+  const TClock* FClock = &SystemClock();
+  TDateTime FLoadedAt = 0;
+  bool FStale = false;
   int FRefreshMinutes = 15;
   bool FActive = true;
   bool FLoading = false;

@@ -2,16 +2,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +28,7 @@
 #include "core/VersionInfo.h"
 #include "gui/LocalizationController.h"
 #include "gui/PresetAnswers.h"
+#include "gui/X11Connection.h"
 #include "settings/DataFiles.h"
 #include "settings/WindowPlacement.h"
 #include "support/GuiFixture.h"
@@ -110,6 +114,35 @@ TEST_F(BarWindowTest, ADayNameEditedInThePreferencesShowsAtTheNextTickAndIsKept)
   ASSERT_GE(kept.size(), 61u);
   EXPECT_EQ(kept[60], "61=Founders' Day");
   EXPECT_TRUE(std::filesystem::exists(SettingsFile())) << "OK writes the settings file at once";
+}
+
+// Another bar holds auto hide on the top edge: the refusal leaves the menu's mark off, in step
+// with the saved value, and a second click asks again instead of silently turning it off.
+TEST_F(BarWindowTest, AutoHideMarkFollowsARefusal) {
+  QWidget other;
+  other.winId();
+  xcb_connection_t* x = X11Connection();
+  ASSERT_NE(x, nullptr);
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(x, 0, 24, "_ZENTRIX_APPBAR_AUTOHIDE");
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(xcb_intern_atom_reply(x, cookie, nullptr), &free);
+  ASSERT_NE(atom, nullptr);
+  const std::uint32_t holders[4] = {XCB_WINDOW_NONE, static_cast<std::uint32_t>(other.winId()), XCB_WINDOW_NONE,
+                                    XCB_WINDOW_NONE};
+  xcb_change_property(x, XCB_PROP_MODE_REPLACE, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root, atom->atom,
+                      XCB_ATOM_WINDOW, 32, 4, holders);
+  xcb_flush(x);
+
+  Twnd_zentrix_Main& bar = StartBar();
+  QAction* autoHide = bar.findChild<QAction*>(QStringLiteral("acAutoHide"));
+  ASSERT_NE(autoHide, nullptr);
+  ASSERT_FALSE(autoHide->isChecked());
+  for (int click = 0; click < 2; ++click) {
+    NextAnswer(QMessageBox::Ok);
+    autoHide->trigger();
+    EXPECT_EQ(preset_answers::Answered().size(), click + 1) << "each click asks the shell and tells its refusal";
+    EXPECT_FALSE(autoHide->isChecked()) << "click " << click;
+    EXPECT_FALSE(bar.Settings().AH) << "click " << click;
+  }
 }
 
 TEST_F(BarWindowTest, CancelledPreferencesLeaveTheSettingsAndDayNamesFilesAlone) {
@@ -348,6 +381,79 @@ TEST_F(BarWindowTest, ADayNamesFileThatWasNotLoadedIsNotWrittenByOk) {
   EXPECT_EQ(std::filesystem::file_size(file), 1099722u);
   EXPECT_EQ(FileBytes(file), names);
 }
+
+// Long day names: the shipped Czech name of 28 October, and an English observance.
+struct TLongNameCase {
+  const char* Name;
+  const char* Language;
+  TDateParts Day;
+  const char* DayName;
+  const char* DateText;
+};
+
+void PrintTo(const TLongNameCase& c, std::ostream* os) { *os << c.Name; }
+
+class BarDatePanelTest : public BarWindowTest, public testing::WithParamInterface<TLongNameCase> {};
+
+TEST_P(BarDatePanelTest, TakesTheWidthItNeedsAndElidesOnlyTheName) {
+  const TLongNameCase& c = GetParam();
+  FLangCtrl->SetLanguage(QString::fromLatin1(c.Language));
+  FClock.Set(EncodeDateTime(c.Day));
+  Twnd_zentrix_Main& bar = StartBar();
+  auto* date = bar.findChild<TGradientPanel*>(QStringLiteral("DatePanel"));
+  auto* label = bar.findChild<TGradientPanel*>(QStringLiteral("IconPanel"));
+  const QString name = QString::fromUtf8(c.DayName);
+  const QString day = QString::fromUtf8(c.DateText);  // the end of the date; the weekday is the locale's
+  const QFontMetrics metrics(date->font());
+
+  // On the whole screen the panel holds all of it, and its hint says the same.
+  ASSERT_TRUE(
+      WaitFor([&] { return DatePanel().startsWith(name + QStringLiteral(" - ")) && DatePanel().endsWith(day); }, 5000))
+      << DatePanel().toStdString();
+  const QString whole = DatePanel();
+  const QString dateText = whole.mid(name.size());  // " - weekday, d.m.yyyy"
+  EXPECT_GE(date->width(), metrics.horizontalAdvance(whole) + 12);
+  EXPECT_EQ(date->toolTip(), whole);
+
+  int others = 0;
+  for (const char* n : {"SystemPanel", "APMPanel", "CPUPanel", "MemPanel", "TimePanel"})
+    others += bar.findChild<TGradientPanel*>(QString::fromLatin1(n))->width();
+  others += bar.findChild<QWidget*>(QStringLiteral("Icon"))->width();
+  struct TWidth {
+    const char* Name;
+    int Width;
+    bool Elided;
+  };
+  int labelBefore = label->width();
+  for (const TWidth& w : {TWidth{"the label gives way", others + metrics.horizontalAdvance(whole) + 14 + 40, false},
+                          TWidth{"the name is elided", others + metrics.horizontalAdvance(dateText) + 14 + 60, true}}) {
+    SCOPED_TRACE(w.Name);
+    bar.resize(w.Width, bar.height());
+    ASSERT_TRUE(WaitFor([&] { return bar.width() == w.Width; }, 2000)) << bar.width() << " for " << w.Width;
+    QApplication::processEvents();
+    for (const TGradientPanel* p : bar.findChildren<TGradientPanel*>()) {
+      if (!p->isHidden()) {
+        EXPECT_LE(p->mapTo(&bar, QPoint(p->width(), 0)).x(), bar.width()) << p->objectName().toStdString();
+      }
+    }
+    EXPECT_TRUE(DatePanel().endsWith(dateText)) << DatePanel().toStdString();
+    EXPECT_EQ(DatePanel() == whole, !w.Elided) << DatePanel().toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(DatePanel()) + 12, date->width()) << DatePanel().toStdString();
+    EXPECT_EQ(date->toolTip(), whole);
+    const int labelNow = label->isHidden() ? 0 : label->width();
+    EXPECT_LT(labelNow, labelBefore) << "the free-text label gives way first";
+    labelBefore = labelNow;
+  }
+  EXPECT_TRUE(DatePanel().startsWith(name.left(2))) << DatePanel().toStdString();
+  EXPECT_TRUE(DatePanel().contains(QChar(0x2026))) << DatePanel().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BarDatePanelTest,
+                         testing::Values(TLongNameCase{"Czech28October", "cs", TDateParts{2026, 10, 28, 12, 0, 0, 0},
+                                                       "Den vzniku samostatného československého státu", "28.10.2026"},
+                                         TLongNameCase{"WomensDay", "en", TDateParts{2026, 3, 8, 12, 0, 0, 0},
+                                                       "International Women's Day", "8.3.2026"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace zentrix::test

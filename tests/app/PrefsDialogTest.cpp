@@ -361,6 +361,31 @@ TEST_F(PrefsDialogTest, ATypedPlaceIsStoredAsTyped) {
   }
 }
 
+TEST_F(PrefsDialogTest, TheMonitorListOffersTheConnectedOnesAndKeepsAChoiceNotConnected) {
+  FContext.Monitors = {"HDMI-1", "DP-2"};
+  struct TCase {
+    const char* Name;
+    std::string Stored;
+    int Pick;  // -1: left as opened
+    int Items;
+    std::string Expected;
+  };
+  for (const TCase& c :
+       {TCase{"PrimaryByDefault", "", -1, 3, ""}, TCase{"PickTheSecond", "", 2, 3, "DP-2"},
+        TCase{"AChoiceNotConnectedStays", "VGA-0", -1, 4, "VGA-0"}, TCase{"BackToThePrimary", "DP-2", 0, 3, ""}}) {
+    SCOPED_TRACE(c.Name);
+    TPrefsValues values;
+    values.Settings.MON = c.Stored;
+    Show(values, [&](Tdlg_zentrix_Prefs& d) {
+      EXPECT_EQ(d.cbMON->count(), c.Items);
+      EXPECT_EQ(d.cbMON->itemText(0), QStringLiteral("Primary monitor"));
+      if (c.Pick >= 0) d.cbMON->setCurrentIndex(c.Pick);
+      d.bOK->click();
+    });
+    EXPECT_EQ(values.Settings.MON, c.Expected);
+  }
+}
+
 // ---- hot keys ----
 
 struct THotKeyCase {

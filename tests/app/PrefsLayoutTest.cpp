@@ -123,7 +123,7 @@ TEST(PrefsLanguageTest, AChangeOfLanguageReachesTheListTheHeaderAndTheWords) {
   context.Clock = &clock;
   Tdlg_zentrix_Prefs dialog(context);
   dialog.SelectPage(3);
-  EXPECT_EQ(dialog.GroupHeader->Text().trimmed(), QStringLiteral("气象预报"));
+  EXPECT_EQ(dialog.GroupHeader->Text().trimmed(), QStringLiteral("天气预报"));
   EXPECT_EQ(dialog.lToday->text(), QStringLiteral("今天: 61"));
   ASSERT_TRUE(languages.SetLanguage(QStringLiteral("en")));
   EXPECT_EQ(dialog.cb->Button(0)->text(), QStringLiteral("General"));

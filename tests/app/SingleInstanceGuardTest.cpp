@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include "app/SingleInstanceGuard.h"
@@ -12,11 +13,24 @@
 namespace zentrix {
 namespace {
 
+// The probes' display unless a test names another; nothing is opened on it.
+const QString kDisplay = QStringLiteral(":0");
+
+QProcessEnvironment EnvironmentOn(const QString& display) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (display.isEmpty())
+    env.remove(QStringLiteral("DISPLAY"));
+  else
+    env.insert(QStringLiteral("DISPLAY"), display);
+  return env;
+}
+
 // A running probe with its output read as it comes.
 class TProbe {
  public:
-  explicit TProbe(const QStringList& args = {}) {
+  explicit TProbe(const QStringList& args = {}, const QString& display = kDisplay) {
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.setProcessEnvironment(EnvironmentOn(display));
     FProcess.start(QStringLiteral(ZENTRIX_GUARD_PROBE), args);
   }
   ~TProbe() {
@@ -45,10 +59,11 @@ class TProbe {
 };
 
 // Starts a second probe and waits for it to end; returns its exit code and how long it ran.
-std::pair<int, qint64> RunSecond(const QStringList& args) {
+std::pair<int, qint64> RunSecond(const QStringList& args, const QString& display = kDisplay) {
   QElapsedTimer clock;
   clock.start();
   QProcess second;
+  second.setProcessEnvironment(EnvironmentOn(display));
   second.start(QStringLiteral(ZENTRIX_GUARD_PROBE), args);
   if (!second.waitForFinished(10000)) {
     second.kill();
@@ -67,7 +82,7 @@ TEST(SingleInstanceGuardTest, SecondStartHandsOverItsCommandLineAndEnds) {
   TProbe first;
   ASSERT_EQ(first.WaitForLine(QStringLiteral("primary")), QStringLiteral("primary"));
   const QStringList before = RuntimeEntries();
-  EXPECT_TRUE(before.contains(QStringLiteral("Valtri Zentrix")));
+  EXPECT_TRUE(before.contains(QStringLiteral("Valtri Zentrix :0")));
 
   struct TCase {
     QStringList Args;
@@ -94,7 +109,7 @@ TEST(SingleInstanceGuardTest, CrashedFirstInstanceDoesNotBlockTheNext) {
     crashed.Process().kill();  // SIGKILL: the socket file stays behind
     crashed.Process().waitForFinished(5000);
   }
-  ASSERT_TRUE(RuntimeEntries().contains(QStringLiteral("Valtri Zentrix")));
+  ASSERT_TRUE(RuntimeEntries().contains(QStringLiteral("Valtri Zentrix :0")));
   TProbe next;
   EXPECT_EQ(next.WaitForLine(QStringLiteral("primary")), QStringLiteral("primary"));
   const auto [code, ms] = RunSecond({QStringLiteral("quit")});
@@ -106,7 +121,7 @@ TEST(SingleInstanceGuardTest, CrashedFirstInstanceDoesNotBlockTheNext) {
 TEST(SingleInstanceGuardTest, GarbageOnTheSocketIsIgnored) {
   TProbe first;
   ASSERT_EQ(first.WaitForLine(QStringLiteral("primary")), QStringLiteral("primary"));
-  TSingleInstanceGuard guard(QStringLiteral("Valtri Zentrix"));
+  TSingleInstanceGuard guard(QStringLiteral("Valtri Zentrix"), kDisplay);
   // Too long for a command line, short garbage, a well-formed start cut off, nothing at all.
   QByteArray cut;
   QDataStream(&cut, QIODevice::WriteOnly) << quint32(0x5A4E5452) << QStringList{QStringLiteral("cut")};
@@ -122,6 +137,36 @@ TEST(SingleInstanceGuardTest, GarbageOnTheSocketIsIgnored) {
   // The first instance is still there and still answers a real hand-over.
   EXPECT_EQ(RunSecond({QStringLiteral("again")}).first, 0);
   EXPECT_EQ(first.WaitForLine(QStringLiteral("activate:")), QStringLiteral("activate:again"));
+}
+
+// One bar per display: a start on another display (or none) runs its own; another screen of the
+// same display is the same display and hands over.
+TEST(SingleInstanceGuardTest, EachDisplayHasItsOwnInstance) {
+  TProbe first;
+  ASSERT_EQ(first.WaitForLine(QStringLiteral("primary")), QStringLiteral("primary"));
+  struct TCase {
+    const char* Name;
+    QString Display;
+    bool OwnInstance;
+  };
+  const TCase cases[] = {{"OtherDisplay", QStringLiteral(":1"), true},
+                         {"NoDisplay", QString(), true},
+                         {"OtherHost", QStringLiteral("remote:0"), true},
+                         {"OtherScreenOfTheSameDisplay", QStringLiteral(":0.1"), false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.OwnInstance) {
+      TProbe other({}, c.Display);
+      EXPECT_EQ(other.WaitForLine(QStringLiteral("primary")), QStringLiteral("primary"));
+      // A later start there finds that one, not the first.
+      EXPECT_EQ(RunSecond({QStringLiteral("here")}, c.Display).first, 0);
+      EXPECT_EQ(other.WaitForLine(QStringLiteral("activate:")), QStringLiteral("activate:here"));
+    } else {
+      EXPECT_EQ(RunSecond({QStringLiteral("same")}, c.Display).first, 0);
+      EXPECT_EQ(first.WaitForLine(QStringLiteral("activate:")), QStringLiteral("activate:same"));
+    }
+  }
+  EXPECT_EQ(first.Process().state(), QProcess::Running);
 }
 
 }  // namespace

@@ -339,6 +339,58 @@ TEST(AppBarNotifications, OtherBarsMovingReDocksUnlessFloatingOrAutoHiding) {
   EXPECT_EQ(shell.FSent.size(), sent) << "an auto-hiding bar ignores them";
 }
 
+// --- Monitors ----------------------------------------------------------------------------------
+
+struct TChooseCase {
+  const char* Name;
+  std::vector<TMonitor> Monitors;
+  std::string Preferred;
+  TRect Expected;
+};
+
+class ChooseMonitorTest : public testing::TestWithParam<TChooseCase> {};
+
+TEST_P(ChooseMonitorTest, PrefersTheNamedThenThePrimaryThenTheFirst) {
+  EXPECT_EQ(ChooseMonitor(GetParam().Monitors, GetParam().Preferred, {3200, 1080}), GetParam().Expected);
+}
+
+const TMonitor kLeft{"LEFT", {0, 0, 1920, 1080}, false};
+const TMonitor kRight{"RIGHT", {1920, 0, 3200, 1024}, false};
+const TMonitor kRightPrimary{"RIGHT", {1920, 0, 3200, 1024}, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseMonitorTest,
+    testing::Values(
+        TChooseCase{"NoMonitorsTheWholeRoot", {}, "", {0, 0, 3200, 1080}},
+        TChooseCase{"ThePrimary", {kLeft, kRightPrimary}, "", {1920, 0, 3200, 1024}},
+        TChooseCase{"NoPrimaryTheFirst", {kRight, kLeft}, "", {1920, 0, 3200, 1024}},
+        TChooseCase{"TheNamedOne", {kLeft, kRightPrimary}, "LEFT", {0, 0, 1920, 1080}},
+        TChooseCase{"ANameNotConnected", {kLeft, kRightPrimary}, "DP-3", {1920, 0, 3200, 1024}},
+        TChooseCase{"OutsideTheRootIsSkipped", {{"GONE", {3200, 0, 4480, 1024}, true}, kLeft}, "", {0, 0, 1920, 1080}},
+        TChooseCase{"CutToTheRoot", {{"BIG", {0, 0, 4000, 1200}, true}}, "", {0, 0, 3200, 1080}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AppBarMonitors, DocksAndHidesOnItsMonitorAndMovesWhenMonitorsChange) {
+  TFakeAppBarShell shell({0, 0, 3200, 1080});
+  shell.FMonitors = {kLeft, kRightPrimary};
+  TBarUnderTest bar(shell, 1, [](TAppBarSettings& s) { s.szDockSize = {19, 19}; });
+  bar.Create();
+  EXPECT_EQ(bar.Window.Bounds(), (TRect{1920, 0, 3200, 19}));
+  EXPECT_EQ(shell.Reserved(1), (TRect{1920, 0, 3200, 19}));
+
+  // The primary changes: the desktop tells the bar, which docks on the new one.
+  shell.SetMonitors({{"LEFT", kLeft.Rect, true}, kRight});
+  EXPECT_EQ(bar.Window.Bounds(), (TRect{0, 0, 1920, 19}));
+
+  // Hidden and shown along its own monitor's stretch of the edge.
+  shell.SetMonitorName("RIGHT");
+  bar.Bar.ABS().bAutohide = true;
+  bar.Bar.UpdateBar();
+  EXPECT_EQ(bar.Window.Bounds(), (TRect{1920, -17, 3200, 2}));
+  bar.Bar.ReactionTimerFired();
+  EXPECT_EQ(bar.Window.Bounds(), (TRect{1920, 0, 3200, 19}));
+}
+
 // --- The record on exit ------------------------------------------------------------------------
 
 enum class TStored { stNothing, stRecord, stGarbage };

@@ -64,8 +64,17 @@ class TFakeAppBarShell : public TAppBarShell {
     return 0;
   }
 
-  TRect PrimaryScreen() const override { return FScreen; }
-  TRect WorkArea() const override { return LeaveOutOthers(0, FScreen); }
+  TRect PrimaryScreen() const override {
+    return ChooseMonitor(FMonitors, FMonitorName, {FScreen.Right, FScreen.Bottom});
+  }
+  TRect WorkArea() const override { return LeaveOutOthers(0, PrimaryScreen()); }
+  std::vector<TMonitor> Monitors() const override { return FMonitors; }
+  void SetMonitorName(const std::string& name) override { FMonitorName = name; }
+  // Monitors come and go: bars hear of it as the desktop tells them.
+  void SetMonitors(std::vector<TMonitor> monitors) {
+    FMonitors = std::move(monitors);
+    Notify(TAppBarNotification::abnPosChanged, 0);
+  }
   void SetZOrder(TNativeWindow window, TAppBarZOrder order) override { FZOrder[window] = order; }
   void ShowTaskbarButton(TNativeWindow window, bool show) override { FTaskbarButton[window] = show; }
 
@@ -86,7 +95,9 @@ class TFakeAppBarShell : public TAppBarShell {
   }
   bool IsRegistered(TNativeWindow window) const { return FBars.count(window) != 0; }
 
-  TRect FScreen;
+  TRect FScreen;  // the root window
+  std::vector<TMonitor> FMonitors;
+  std::string FMonitorName;
   std::map<TNativeWindow, TBar> FBars;
   std::map<std::uint32_t, TNativeWindow> FAutoHide;
   std::map<TNativeWindow, TAppBarZOrder> FZOrder;

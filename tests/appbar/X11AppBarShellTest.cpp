@@ -1,5 +1,6 @@
 // The X11 shell against a real X server (Xvfb) and window manager (openbox).
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -17,6 +18,7 @@
 
 #include "appbar/AppBar.h"
 #include "platform/linux/X11AppBarShell.h"
+#include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "support/XvfbSession.h"
 
@@ -355,6 +357,93 @@ TEST_F(X11AppBarShellTest, AFullScreenWindowSendsTheBarBelowUntilItGoes) {
            !Observer().HasState(bar, Atoms()._NET_WM_STATE_BELOW);
   }));
   program.Bar->Destroy();
+}
+
+// A 3200-pixel root made of two RandR monitors: 1920 on the left, 1280 on the right.
+class X11MonitorsTest : public testing::Test {
+ protected:
+  static constexpr int kRootWidth = 3200, kRootHeight = 1080;
+
+  static void SetUpTestSuite() {
+    if (!test::TXvfbSession::XvfbInstalled() || access("/usr/bin/xrandr", X_OK) != 0) return;
+    FSession = new test::TXvfbSession;
+    if (!FSession->Start(kRootWidth, kRootHeight)) FStartError = FSession->Error();
+  }
+  static void TearDownTestSuite() {
+    delete FSession;
+    FSession = nullptr;
+  }
+  void SetUp() override {
+    if (!FSession) GTEST_SKIP() << "Xvfb or xrandr is not installed";
+    ASSERT_TRUE(FStartError.empty()) << FStartError;
+    FObserver = std::make_unique<TClient>(FSession->Display());
+    ASSERT_TRUE(FObserver->Ready());
+  }
+
+  // xrandr's monitor commands; a name starting with '*' is the primary monitor.
+  void Xrandr(const std::vector<std::string>& args) {
+    const test::TProcessResult r = test::RunProcess("/usr/bin/xrandr", args, {}, {{"DISPLAY", FSession->Display()}});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  }
+  void SetMonitors(bool leftPrimary) {
+    for (const char* name : {"LEFT", "RIGHT"})
+      test::RunProcess("/usr/bin/xrandr", {"--delmonitor", name}, {}, {{"DISPLAY", FSession->Display()}});
+    Xrandr({"--setmonitor", leftPrimary ? "*LEFT" : "LEFT", "1920/508x1080/286+0+0", "screen"});
+    Xrandr({"--setmonitor", leftPrimary ? "RIGHT" : "*RIGHT", "1280/339x1024/271+1920+0", "none"});
+  }
+
+  static inline test::TXvfbSession* FSession = nullptr;
+  static inline std::string FStartError;
+  std::unique_ptr<TClient> FObserver;
+};
+
+TEST_F(X11MonitorsTest, DocksOnThePrimaryMonitorAndFollowsChanges) {
+  SetMonitors(true);
+  TBarProgram program(FSession->Display(), {});
+  ASSERT_TRUE(program.Bar);
+  const xcb_window_t w = program.Window;
+  const auto& atoms = FObserver->Ewmh();
+  ASSERT_EQ(program.Shell->Monitors().size(), 2u);
+  EXPECT_EQ(program.Shell->PrimaryScreen(), (TRect{0, 0, 1920, 1080}));
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    TRect Bar;
+  };
+  const TCase cases[] = {
+      {"left primary", [] {}, {0, 0, 1920, 37}},
+      {"right made primary", [&] { SetMonitors(false); }, {1920, 0, 3200, 37}},
+      {"left chosen by name",
+       [&] {
+         program.Shell->SetMonitorName("LEFT");
+         program.Bar->UpdateBar();
+       },
+       {0, 0, 1920, 37}},
+      {"a chosen monitor that is gone",
+       [&] {
+         program.Shell->SetMonitorName("HDMI-9");
+         program.Bar->UpdateBar();
+       },
+       {1920, 0, 3200, 37}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Change();
+    const std::vector<std::uint32_t> strut{
+        0, 0, 37, 0, 0, 0, 0, 0, static_cast<std::uint32_t>(c.Bar.Left), static_cast<std::uint32_t>(c.Bar.Right - 1),
+        0, 0};
+    EXPECT_TRUE(Eventually({&program},
+                           [&] {
+                             return FObserver->Geometry(w) == c.Bar &&
+                                    FObserver->Cardinals(w, atoms._NET_WM_STRUT_PARTIAL) == strut;
+                           }))
+        << "at " << FObserver->Geometry(w).Left << ',' << FObserver->Geometry(w).Top << " width "
+        << FObserver->Geometry(w).Width();
+    EXPECT_TRUE(Eventually({&program}, [&] { return FObserver->WorkAreaTopAndHeight().first == 37; }));
+  }
+  program.Bar->Destroy();
+  EXPECT_TRUE(Eventually({&program}, [&] { return FObserver->WorkAreaTopAndHeight().first == 0; }));
 }
 
 }  // namespace

@@ -293,8 +293,8 @@ class BarDockingTest : public testing::Test {
     Bar.Create();
     Window.RunPosted();
   }
-  void Apply(const TBarSettings& s) {
-    ApplyBarDocking(Bar, s);
+  void Apply(const TBarSettings& s, double pixelRatio = 1.0) {
+    ApplyBarDocking(Bar, s, pixelRatio);
     Bar.UpdateBar();
     Window.RunPosted();
   }
@@ -322,6 +322,51 @@ TEST_F(BarDockingTest, HeightAndStripFollowTheSettings) {
     EXPECT_EQ(Bar.ABS().bAutohide, c.AH) << c.Name;
   }
 }
+
+TEST_F(BarDockingTest, DocksInDevicePixelsOfADenseScreen) {
+  struct TCase {
+    const char* Name;
+    bool DT;
+    double Ratio;
+    int Height;  // device pixels, as the toolkit sizes a window of the logical height
+  };
+  const std::vector<TCase> cases = {{"Scale2", true, 2, 74},       {"Scale2NoTicker", false, 2, 38},
+                                    {"Scale1.25", true, 1.25, 46}, {"Scale1.25NoTicker", false, 1.25, 24},
+                                    {"Scale1.5", false, 1.5, 29},  {"Scale1", true, 1, 37}};
+  for (const TCase& c : cases) {
+    TBarSettings s;
+    s.DT = c.DT;
+    Apply(s, c.Ratio);
+    EXPECT_EQ(Window.FBounds.Height(), c.Height) << c.Name;
+    EXPECT_EQ(Shell.Reserved(7).Height(), c.Height) << c.Name;
+    EXPECT_EQ(Window.FBounds.Width(), 1024) << c.Name;
+  }
+}
+
+struct TDateFitCase {
+  const char* Name;
+  int Row, Others, Label, Needs;
+  TDatePanelFit Expected;
+};
+
+void PrintTo(const TDateFitCase& c, std::ostream* os) { *os << c.Name; }
+
+class DatePanelFitTest : public testing::TestWithParam<TDateFitCase> {};
+
+TEST_P(DatePanelFitTest, TakesTheWeatherSpaceThenTheLabelThenElides) {
+  const TDateFitCase& c = GetParam();
+  EXPECT_EQ(FitDatePanel(c.Row, c.Others, c.Label, c.Needs, 1), c.Expected);
+}
+
+// A 1000-pixel row whose other panels take 600 and whose label is 80 wide: 319 are free.
+INSTANTIATE_TEST_SUITE_P(Cases, DatePanelFitTest,
+                         testing::Values(TDateFitCase{"RoomEnough", 1000, 600, 80, 250, {250, 80, false}},
+                                         TDateFitCase{"JustTheFreeSpace", 1000, 600, 80, 319, {319, 80, false}},
+                                         TDateFitCase{"LabelGivesSome", 1000, 600, 80, 350, {350, 49, false}},
+                                         TDateFitCase{"LabelGivesAll", 1000, 600, 80, 399, {399, 0, false}},
+                                         TDateFitCase{"ThenTheNameIsElided", 1000, 600, 80, 500, {399, 0, true}},
+                                         TDateFitCase{"NoRoomAtAll", 500, 600, 80, 200, {80, 0, true}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BarDockingTest, ReactionTimeSlideEffectAndCaptureBeforeSave) {
   TBarSettings s;

@@ -126,5 +126,14 @@ TEST(TickerFailureHintTest, EnglishAndLocalized) {
   EXPECT_EQ(TickerFailureHint(german), "Diese Adresse ist kein gültiger RSS-Feed.");
 }
 
+TEST(TickerLoadedNoteTest, FreshOrStaleInTheLanguageGiven) {
+  const TDateTime at = EncodeDateTime({2013, 3, 20, 7, 15, 0, 0});
+  EXPECT_EQ(TickerLoadedNote(at, false, EnglishTexts()), "Loaded: 2013-03-20 07:15:00");
+  EXPECT_EQ(TickerLoadedNote(at, true, EnglishTexts()), "Could not refresh; items loaded: 2013-03-20 07:15:00");
+  TInterfaceTexts czech;
+  czech.Apply({{"lc_FeedStale", "Neobnoveno"}});
+  EXPECT_EQ(TickerLoadedNote(at, true, czech, [](TDateTime) { return std::string("20.3."); }), "Neobnoveno: 20.3.");
+}
+
 }  // namespace
 }  // namespace zentrix

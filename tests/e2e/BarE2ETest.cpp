@@ -8,7 +8,9 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/BuildInfo.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
+#include "platform/Autostart.h"
 #include "settings/BarSettings.h"
 #include "settings/DataFiles.h"
 #include "settings/SettingsStore.h"
@@ -127,6 +131,17 @@ class TX {
   }
   // The bar's top-level window: named after the application, of the dock type.
   xcb_window_t FindBar() { return Find(FRoot); }
+  // The window's place on the root window.
+  std::array<int, 4> Geometry(xcb_window_t w) {
+    std::array<int, 4> r{-1, -1, -1, -1};
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(FConn, xcb_get_geometry(FConn, w), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(FConn, xcb_translate_coordinates(FConn, w, FRoot, 0, 0), nullptr);
+    if (g && t) r = {t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
+    free(g);
+    free(t);
+    return r;
+  }
   // Top of the work area of desktop 0.
   std::optional<std::uint32_t> WorkAreaTop() {
     const auto area = Cardinals(FRoot, "_NET_WORKAREA");
@@ -180,7 +195,7 @@ class BarE2ETest : public testing::Test {
  protected:
   void SetUp() override {
     if (!TXvfbSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(FSession.Start(1024, 768)) << FSession.Error();
+    ASSERT_TRUE(FSession.Start(FScreenWidth, FScreenHeight)) << FSession.Error();
     FX.emplace(FSession.Display());
     std::filesystem::create_directories(FHome.Path() / "runtime");
     std::filesystem::permissions(FHome.Path() / "runtime", std::filesystem::perms::owner_all);
@@ -244,6 +259,23 @@ class BarE2ETest : public testing::Test {
   }
   void ExitFromMenu() { ChooseFromMenu("Up"); }
 
+  // Panels that lie outside [left, right) x [top, bottom) of the root, and how many were seen.
+  std::pair<std::string, int> PanelsOutside(int left, int top, int right, int bottom) {
+    std::string outside;
+    int seen = 0;
+    for (const auto& [key, value] : ReadPanels(Dump())) {
+      if (key.size() < 5 || key.compare(key.size() - 5, 5, ".Rect") != 0) continue;
+      ++seen;
+      int l = 0, t = 0, r = 0, b = 0;
+      if (std::sscanf(value.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4 || l < left || t < top || r > right ||
+          b > bottom || r <= l)
+        outside += key + "=" + value + " ";
+    }
+    return {outside, seen};
+  }
+
+  int FScreenWidth = 1024;
+  int FScreenHeight = 768;
   TXvfbSession FSession;
   std::optional<TX> FX;
   TTempDir FHome;
@@ -336,14 +368,16 @@ TEST_F(BarE2ETest, TickerShowsTheFeedServedOnLoopback) {
     std::string Line;
     std::string Hint;
   };
-  for (const TCase& c : {TCase{"valid", "/world.xml", "   .::.   First & foremost   .::.   Second   .::.", "World"},
-                         TCase{"failing", "/broken.xml", "", "This URL is not valid RSS feed."}}) {
+  // The hint's second line, written as "\n" in the dump, says when the items were loaded.
+  for (const TCase& c :
+       {TCase{"valid", "/world.xml", "   .::.   First & foremost   .::.   Second   .::.", "World\\nLoaded: "},
+        TCase{"failing", "/broken.xml", "", "This URL is not valid RSS feed."}}) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(Dump());
     WriteSettings(true, server.Url(c.Target));
     auto bar = StartBar();
     ASSERT_TRUE(WaitDocked(37));
-    EXPECT_TRUE(WaitFor([&] { return ReadPanels(Dump())["TickerHint"] == c.Hint; }, 10s))
+    EXPECT_TRUE(WaitFor([&] { return ReadPanels(Dump())["TickerHint"].rfind(c.Hint, 0) == 0; }, 10s))
         << ReadPanels(Dump())["TickerHint"];
     EXPECT_EQ(ReadPanels(Dump())["Ticker"], c.Line);
     EXPECT_GE(server.RequestCount(c.Target), 1);
@@ -477,6 +511,138 @@ TEST_F(BarE2ETest, ClosingFromTheMenuSavesAndGivesTheStripBack) {
     EXPECT_EQ(store.ReadString(BarPath(key.Key), "(missing)"), key.Expected) << key.Key;
   EXPECT_TRUE(store.ReadBoolean(BarPath("DT"), false));
   EXPECT_TRUE(store.ValueExists(std::string(kBarSection) + "\\NormPos"));
+}
+
+// Dense screens: QT_SCALE_FACTOR, or the X resources' Xft.dpi that Qt scales by.
+struct TScaleCase {
+  const char* Name;
+  const char* ScaleFactor;  // null: not set
+  int XftDpi;               // 0: not set
+  std::uint32_t Strut;      // 37 logical pixels in device pixels
+};
+
+void PrintTo(const TScaleCase& c, std::ostream* os) { *os << c.Name; }
+
+class BarScaleE2ETest : public BarE2ETest, public testing::WithParamInterface<TScaleCase> {
+ protected:
+  BarScaleE2ETest() {
+    FScreenWidth = 1920;
+    FScreenHeight = 1080;
+  }
+};
+
+TEST_P(BarScaleE2ETest, StrutWorkAreaAndPanelsInDevicePixels) {
+  const TScaleCase& c = GetParam();
+  if (c.ScaleFactor) FEnv["QT_SCALE_FACTOR"] = c.ScaleFactor;
+  if (c.XftDpi) {
+    if (access("/usr/bin/xrdb", X_OK) != 0) GTEST_SKIP() << "xrdb is not installed";
+    const TProcessResult r = RunProcess("/usr/bin/xrdb", {"-merge"}, "Xft.dpi: " + std::to_string(c.XftDpi) + "\n",
+                                        {{"DISPLAY", FSession.Display()}});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  }
+  WriteSettings(true);
+  auto bar = StartBar();
+  ASSERT_TRUE(WaitDocked(c.Strut)) << "work area top " << FX->WorkAreaTop().value_or(9999);
+  const xcb_window_t window = FX->FindBar();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return FX->Geometry(window) == std::array<int, 4>{0, 0, 1920, int(c.Strut)};
+      },
+      5s))
+      << "width " << FX->Geometry(window)[2] - FX->Geometry(window)[0] << " height "
+      << FX->Geometry(window)[3] - FX->Geometry(window)[1];
+  EXPECT_EQ(FX->Cardinals(window, "_NET_WM_STRUT_PARTIAL"),
+            (std::vector<std::uint32_t>{0, 0, c.Strut, 0, 0, 0, 0, 0, 0, 1919, 0, 0}));
+  ASSERT_TRUE(WaitFor([&] { return PanelsOutside(0, 0, 1920, int(c.Strut)).second >= 8; }, 5s));
+  EXPECT_EQ(PanelsOutside(0, 0, 1920, int(c.Strut)).first, "");
+  std::this_thread::sleep_for(1s);
+  Screenshot(std::string("bar-scale-") + c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, BarScaleE2ETest,
+                         testing::Values(TScaleCase{"factor2", "2", 0, 74}, TScaleCase{"factor1_25", "1.25", 0, 46},
+                                         TScaleCase{"xftdpi144", nullptr, 144, 56},
+                                         TScaleCase{"xftdpi192", nullptr, 192, 74}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A 3200-pixel root made of a 1920 and a 1280 RandR monitor.
+class BarMonitorsE2ETest : public BarE2ETest {
+ protected:
+  BarMonitorsE2ETest() {
+    FScreenWidth = 3200;
+    FScreenHeight = 1080;
+  }
+  void SetMonitors(bool leftPrimary) {
+    const std::map<std::string, std::string> env = {{"DISPLAY", FSession.Display()}};
+    for (const char* name : {"LEFT", "RIGHT"}) RunProcess("/usr/bin/xrandr", {"--delmonitor", name}, {}, env);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--setmonitor", leftPrimary ? "*LEFT" : "LEFT", "1920/508x1080/286+0+0", "screen"},
+          std::vector<std::string>{"--setmonitor", leftPrimary ? "RIGHT" : "*RIGHT", "1280/339x1024/271+1920+0",
+                                   "none"}}) {
+      const TProcessResult r = RunProcess("/usr/bin/xrandr", args, {}, env);
+      ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    }
+  }
+};
+
+TEST_F(BarMonitorsE2ETest, DocksOnThePrimaryMonitorAndMovesWithIt) {
+  if (access("/usr/bin/xrandr", X_OK) != 0) GTEST_SKIP() << "xrandr is not installed";
+  SetMonitors(true);
+  WriteSettings(true);
+  auto bar = StartBar();
+  ASSERT_TRUE(WaitDocked(37));
+  const xcb_window_t window = FX->FindBar();
+  struct TCase {
+    const char* Name;
+    bool LeftPrimary;
+    int Left, Right;
+  };
+  for (const TCase& c : {TCase{"left", true, 0, 1920}, TCase{"right", false, 1920, 3200}}) {
+    SCOPED_TRACE(c.Name);
+    SetMonitors(c.LeftPrimary);
+    const std::vector<std::uint32_t> strut{0, 0, 37, 0, 0, 0, 0, 0, std::uint32_t(c.Left), std::uint32_t(c.Right - 1),
+                                           0, 0};
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return FX->Geometry(window) == std::array<int, 4>{c.Left, 0, c.Right, 37} &&
+                 FX->Cardinals(window, "_NET_WM_STRUT_PARTIAL") == strut;
+        },
+        10s))
+        << "at " << FX->Geometry(window)[0] << " width " << FX->Geometry(window)[2] - FX->Geometry(window)[0];
+    EXPECT_TRUE(WaitFor([&] { return PanelsOutside(c.Left, 0, c.Right, 37).first.empty(); }, 5s))
+        << PanelsOutside(c.Left, 0, c.Right, 37).first;
+    std::this_thread::sleep_for(1200ms);
+    Screenshot(std::string("bar-monitors-") + c.Name);
+  }
+}
+
+// The log-on entry: written at the first start for the program that runs, a user's switched-off
+// entry left alone, and removed when the setting is off.
+TEST_F(BarE2ETest, LogOnEntryFollowsTheSettingAndLeavesTheUsersChoiceAlone) {
+  const std::filesystem::path entry = FHome.Path() / "config" / "autostart" / "Valtri-Zentrix.desktop";
+  const auto startAndDock = [&] {
+    auto bar = StartBar();
+    EXPECT_TRUE(WaitDocked(19));
+  };
+  WriteSettings(false);
+  startAndDock();
+  const std::filesystem::path installed = std::filesystem::path(kInstallBinFolder) / "zentrix";
+  EXPECT_EQ(TTempDir::Read(entry),
+            platform::AutostartEntryText(kApplicationTitle, platform::AutostartCommand(ZENTRIX_PROGRAM, installed)));
+
+  const std::string switchedOff = "[Desktop Entry]\nType=Application\nExec=zentrix\nHidden=true\n";
+  FHome.Write("config/autostart/Valtri-Zentrix.desktop", switchedOff);
+  startAndDock();
+  EXPECT_EQ(TTempDir::Read(entry), switchedOff);
+
+  FHome.Write("config/autostart/Valtri-Zentrix.desktop", "[Desktop Entry]\nType=Application\nExec=zentrix\n");
+  {
+    TSettingsStore store(SettingsFile());
+    store.WriteBoolean(BarPath("SAL"), false);
+    store.Flush();
+  }
+  startAndDock();
+  EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  1,
                  "",
-                 "Input Numerical System Number Error!\nOutput Numerical System Number Error!\n"
                  "Input Numerical System Not Defined!\nOutput Numerical System Not Defined!!\n"},
         TCliCase{"Overflow",
                  {"numconv", "10", "2", "99999999999999999999"},
@@ -76,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  "Integer Overflow! Input Value Too Large!\n"},
+        // The bases are set first, so the value's own error is not lost to them.
+        TCliCase{"ValueTooLong",
+                 {"numconv", "10", "2", "12345678901234567890123456789"},
+                 "",
+                 1,
+                 "",
+                 "Input Value Error!\nInput Value for Conversion Not Defined!\n"},
         TCliCase{"BaseNotANumber",
                  {"numconv", "ten", "2", "5"},
                  "",

@@ -77,14 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TFeedCase{"ChannelOnly", Feed("", ""), true, 0},
         TFeedCase{"RootNameIgnoresCase", Feed("", "", "RSS version=\"2.0\"", "RSS"), true, 0},
-        TFeedCase{"AtomRejected",
-                  "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>News</title><entry><title>x</title></entry>"
-                  "</feed>",
-                  false},
-        TFeedCase{"RdfRejected",
-                  "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><channel><title>t</title>"
-                  "</channel></rdf:RDF>",
-                  false},
         TFeedCase{"NotXml", "This is not a feed", false}, TFeedCase{"EmptyDocument", "", false},
         TFeedCase{"HtmlErrorPage", "<html><body><h1>404 Not Found</h1></body></html>", false},
         TFeedCase{"BrokenXml", Feed("", "").substr(0, 120), false}, TFeedCase{"NoVersion", Feed("", "", "rss"), false},
@@ -95,9 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "<rss version=\"2.0\"><channel><title>t</title><description>d</description></channel></rss>", false},
         TFeedCase{"ChannelWithoutDescription",
                   "<rss version=\"2.0\"><channel><title>t</title><link>l</link></channel></rss>", false},
-        TFeedCase{"ItemWithoutTitle", Feed("", Item("<link>l</link><description>d</description>")), false},
-        TFeedCase{"ItemWithoutLink", Feed("", Item("<title>t</title><description>d</description>")), false},
-        TFeedCase{"ItemWithoutAnyDescription", Feed("", Item(kTitleLink)), false},
+        // An item needs a title or a description, nothing more.
+        TFeedCase{"ItemWithoutTitle", Feed("", Item("<link>l</link><description>d</description>")), true, 1, "d",
+                  std::nullopt, std::nullopt, ""},
+        TFeedCase{"ItemWithoutLink", Feed("", Item("<title>t</title><description>d</description>")), true, 1},
+        TFeedCase{"ItemWithoutAnyDescription", Feed("", Item(kTitleLink)), true, 1, "", std::nullopt, std::nullopt,
+                  "First"},
+        TFeedCase{"ItemWithNeitherTitleNorDescription", Feed("", Item("<link>l</link>")), false},
         TFeedCase{"ContentEncodedWins",
                   Feed("", Item(kTitleLink + "<description>short</description>"
                                              "<content:encoded><![CDATA[<p>long</p>]]></content:encoded>")),
@@ -225,18 +221,30 @@ TEST_F(RFC822Test, Conversions) {
       {"Tue, 10 Jun 2003 04:00:00 A", "2003-06-10 07:00:00"},
       {"Tue, 10 Jun 2003 04:00:00 GMT+0100", "2003-06-10 05:00:00"},
       {"Tue, 10 Jun 2003 04:00:00 gtm", "2003-06-10 06:00:00"},
-      {"Tue, 10 Jun 2003 04:00 EST", "2003-06-10 06:00:00"},  // no seconds: the zone is read past the end
-      {"Tue, 10 Jun 2003 04:00:07", "2003-06-10 06:00:07"},
+      {"Tue, 10 Jun 2003 04:00 EST", "2003-06-10 11:00:00"},  // no seconds
+      {"Tue, 10 Jun 2003 04:00:07", "2003-06-10 06:00:07"},   // no zone: Greenwich
       {"Thu,  5 Jun 2003 04:00:00 GMT", "2003-06-05 06:00:00"},
-      {"Fri, 10 Jan 03 04:00:00 GMT", "0003-01-10 05:00:00"},    // no century added
+      {"Thu, 5 Jun 2003 04:00:00 GMT", "2003-06-05 06:00:00"},   // a one-digit day
+      {"10 Jun 2003 04:00:00 GMT", "2003-06-10 06:00:00"},       // no day name
+      {"Tue 10 Jun 2003 04:00:00 GMT", "2003-06-10 06:00:00"},   // no comma after it
+      {"tue, 10 jun 2003 04:00:00 gmt", "2003-06-10 06:00:00"},  // any letter case
+      {"Tue, 10 June 2003 04:00:00 GMT", "2003-06-10 06:00:00"},
+      {"Fri, 10 Jan 03 04:00:00 GMT", "2003-01-10 05:00:00"},  // two-digit years: 1950-2049
+      {"Sat, 10 Jan 98 04:00:00 GMT", "1998-01-10 05:00:00"},
+      {"Tue, 10 Jun 2003 04:00:00 N", "2003-06-10 05:00:00"},  // military letters: N is +1
+      {"Tue, 10 Jun 2003 04:00:00 Y", "2003-06-09 18:00:00"},
+      {"Tue, 10 Jun 2003 04:00:00 K", "2003-06-10 16:00:00"},  // K is -10
+      {"Tue, 10 Jun 2003 04:00:00 +0000 (UTC)", "2003-06-10 06:00:00"},
+      {"Tue, 10 Jun 2003 4:00:00 GMT", "2003-06-10 06:00:00"},
+      {"  Tue, 10 Jun 2003 04:00:00 GMT  ", "2003-06-10 06:00:00"},
       {"Sun, 30 Mar 2003 00:30:00 GMT", "2003-03-30 01:30:00"},  // before the spring change
       {"Sun, 30 Mar 2003 01:30:00 GMT", "2003-03-30 03:30:00"},  // after it
-      {"10 Jun 2003 04:00:00 GMT", nullptr},
-      {"Tue 10 Jun 2003 04:00:00 GMT", nullptr},
-      {"tue, 10 Jun 2003 04:00:00 GMT", nullptr},
-      {"Tue, 10 jun 2003 04:00:00 GMT", nullptr},
-      {"Tue, 5 Jun 2003 04:00:00 GMT", nullptr},
-      {"Tue, 10 Jun 2003 04:00:00 CET", nullptr},
+      {"Xyz, 10 Jun 2003 04:00:00 GMT", nullptr},
+      {"Tue, 10 Foo 2003 04:00:00 GMT", nullptr},
+      {"Tue, 10 Jun 2003 04:00:00 J", nullptr},  // the one letter that is no zone
+      {"Tue, 10 Jun 203 04:00:00 GMT", nullptr},
+      {"Tue, 10 Jun 2003 04:00:00 GMT junk", nullptr},
+      {"Tue, 10 Jun 2003 04:00:00 (open", nullptr},
       {"Tue, 31 Feb 2003 04:00:00 GMT", nullptr},
       {"Tue, 10 Jun 2003 24:00:00 GMT", nullptr},
       {"Tue, 10 Jun 2003 04:60:00 GMT", nullptr},
@@ -257,10 +265,113 @@ TEST_F(RFC822Test, Conversions) {
 
 TEST_F(RFC822Test, ErrorMessageNamesTheText) {
   try {
-    RFC822ToDateTime("Tue, 5 Jun 2003 04:00:00 GMT");
+    RFC822ToDateTime("Tue, 5 Jun 2003 04:00:00 CET");
     FAIL() << "no error";
   } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "\"Tue, 5 Jun 2003 04:00:00 GMT\" is not valid RFC822 datetime");
+    EXPECT_STREQ(e.what(), "\"Tue, 5 Jun 2003 04:00:00 CET\" is not valid RFC822 datetime");
+  }
+}
+
+class FeedFormatsTest : public RFC822Test {};
+
+TEST_F(FeedFormatsTest, AtomFillsTheSameRecord) {
+  const std::string atom =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+      "<feed xmlns=\"http://www.w3.org/2005/Atom\" xml:lang=\"cs\">"
+      "<title>Zprávy</title><subtitle>Vše nové</subtitle><updated>2003-12-13T18:30:02Z</updated>"
+      "<link rel=\"self\" href=\"http://example.org/feed.atom\"/><link href=\"http://example.org/\"/>"
+      "<logo>http://example.org/logo.png</logo>"
+      "<entry><title>První</title><id>urn:uuid:1</id>"
+      "<link rel=\"edit\" href=\"http://example.org/edit/1\"/>"
+      "<link rel=\"alternate\" type=\"text/html\" href=\"http://example.org/1\"/>"
+      "<updated>2003-12-13T18:30:02Z</updated><published>2003-12-13T08:29:29-04:00</published>"
+      "<author><name>Jana</name></author><category term=\"sport\"/>"
+      "<summary>Krátce</summary><content type=\"html\">&lt;p&gt;Dlouze&lt;/p&gt;</content></entry>"
+      "<entry><title>Druhý</title><updated>2003-12-14T10:00:00.5+01:00</updated><summary>Jen shrnutí</summary>"
+      "</entry>"
+      "</feed>";
+  TRSSData data;
+  ASSERT_TRUE(ParseRSSFeed(atom, data));
+  EXPECT_EQ(data.Format, "Atom 1.0");
+  EXPECT_EQ(data.Title, "Zprávy");
+  EXPECT_EQ(data.Description, "Vše nové");
+  EXPECT_EQ(data.Link, "http://example.org/");
+  EXPECT_EQ(data.Language, "cs");
+  EXPECT_EQ(data.ImageURL, "http://example.org/logo.png");
+  EXPECT_EQ(FormatDateTimeText(data._PubDate), "2003-12-13 19:30:02");
+  ASSERT_EQ(data.Items.size(), 2u);
+  const TRSSItem& first = data.Items[0];
+  EXPECT_EQ(first.Title, "První");
+  EXPECT_EQ(first.GUID, "urn:uuid:1");
+  EXPECT_EQ(first.Link, "http://example.org/1");
+  EXPECT_EQ(first.Description, "<p>Dlouze</p>");  // content before summary
+  EXPECT_EQ(first.Author, "Jana");
+  EXPECT_EQ(first.Category, "sport");
+  EXPECT_EQ(first.PubDate, "2003-12-13T08:29:29-04:00");  // published before updated
+  EXPECT_EQ(FormatDateTimeText(first._PubDate), "2003-12-13 13:29:29");
+  EXPECT_EQ(data.Items[1].Description, "Jen shrnutí");
+  EXPECT_EQ(FormatDateTimeText(data.Items[1]._PubDate), "2003-12-14 10:00:01");  // shown to the nearest second
+}
+
+TEST_F(FeedFormatsTest, RdfFillsTheSameRecord) {
+  const std::string rdf =
+      "<?xml version=\"1.0\"?>"
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns=\"http://purl.org/rss/1.0/\""
+      " xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+      "<channel rdf:about=\"http://example.org/rss\"><title>新闻</title><link>http://example.org/</link>"
+      "<description>全部新闻</description><dc:language>zh</dc:language><dc:date>2003-06-10T04:00:00Z</dc:date>"
+      "<image rdf:resource=\"http://example.org/i.png\"/></channel>"
+      "<image rdf:about=\"http://example.org/i.png\"><url>http://example.org/i.png</url></image>"
+      "<item rdf:about=\"http://example.org/a\"><title>甲</title><link>http://example.org/a</link>"
+      "<description>一</description><dc:creator>王</dc:creator><dc:subject>天气</dc:subject>"
+      "<dc:date>2003-06-10</dc:date></item>"
+      "<item rdf:about=\"http://example.org/b\"><title>乙</title><dc:date>someday</dc:date></item>"
+      "</rdf:RDF>";
+  TRSSData data;
+  ASSERT_TRUE(ParseRSSFeed(rdf, data));
+  EXPECT_EQ(data.Format, "RSS 1.0");
+  EXPECT_EQ(data.Title, "新闻");
+  EXPECT_EQ(data.Language, "zh");
+  EXPECT_EQ(data.ImageURL, "http://example.org/i.png");
+  EXPECT_EQ(FormatDateTimeText(data._PubDate), "2003-06-10 06:00:00");
+  ASSERT_EQ(data.Items.size(), 2u);
+  EXPECT_EQ(data.Items[0].GUID, "http://example.org/a");
+  EXPECT_EQ(data.Items[0].Author, "王");
+  EXPECT_EQ(data.Items[0].Category, "天气");
+  EXPECT_EQ(FormatDateTimeText(data.Items[0]._PubDate), "2003-06-10 02:00:00");
+  EXPECT_EQ(data.Items[1].PubDate, "someday");  // kept as written, unread
+  EXPECT_EQ(data.Items[1]._PubDate, 0);
+}
+
+TEST_F(FeedFormatsTest, OtherDocumentsAreNoFeed) {
+  for (const char* xml :
+       {"<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><link href=\"x\"/></entry></feed>",  // nothing to show
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><item><title>t</title></item></rdf:RDF>",
+        "<html><body>feed</body></html>"}) {
+    TRSSData data;
+    EXPECT_FALSE(ParseRSSFeed(xml, data)) << xml;
+  }
+}
+
+TEST_F(FeedFormatsTest, Rfc3339Dates) {
+  const TDateCase cases[] = {
+      {"2003-12-13T18:30:02Z", "2003-12-13 19:30:02"},
+      {"2003-12-13t18:30:02z", "2003-12-13 19:30:02"},
+      {"2003-12-13T18:30:02.75+01:00", "2003-12-13 18:30:03"},  // shown to the nearest second
+      {"2003-06-13T18:30-05:30", "2003-06-14 02:00:00"},
+      {"2003-12-13", "2003-12-13 01:00:00"},  // a day alone is midnight in Greenwich
+      {"2003-12-13T18:30:02", nullptr},       // a time needs its zone
+      {"2003-12-13T18:30:02+0100", nullptr},
+      {"2003-13-01T00:00:00Z", nullptr},
+      {"13 Dec 2003", nullptr},
+      {"", nullptr},
+  };
+  for (const TDateCase& c : cases) {
+    if (c.Local == nullptr) {
+      EXPECT_THROW(RFC3339ToDateTime(c.Text), EConvertError) << c.Text;
+    } else {
+      EXPECT_EQ(FormatDateTimeText(RFC3339ToDateTime(c.Text)), c.Local) << c.Text;
+    }
   }
 }
 

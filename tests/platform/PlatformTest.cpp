@@ -125,6 +125,90 @@ TEST_F(AutostartTest, UnwritableFolderIsQuietlySkipped) {
   EXPECT_EQ(test::TTempDir::Read(FDir.Path() / "config" / "autostart"), "a file where the folder belongs");
 }
 
+// What the bar's start and the preferences do with an entry that is there or not.
+TEST(AutostartPlanTest, UserChoicesAreKept) {
+  const std::string ours = AutostartEntryText("Valtri Zentrix", "/usr/bin/zentrix");
+  const std::string moved = AutostartEntryText("Valtri Zentrix", "/home/u/src/build/src/app/zentrix");
+  const std::string hidden = ours + "Hidden=true\n";
+  const std::string gnomeOff = "[Desktop Entry]\nExec=zentrix\nX-GNOME-Autostart-enabled=false\n";
+  const std::string spaced = "[Desktop Entry]\r\nExec=zentrix\r\nHidden = True\r\n";
+  // Only the main group counts; an action's Hidden key is not the user's choice.
+  const std::string otherGroup = "[Desktop Entry]\nExec=zentrix\n[Desktop Action x]\nHidden=true\n";
+  const std::string hiddenFalse = "[Desktop Entry]\nExec=zentrix\nHidden=false\n";
+  using enum TAutostartStep;
+  struct TCase {
+    const char* Name;
+    bool Wanted, UserChoice;
+    std::optional<std::string> Existing;
+    TAutostartStep Expected;
+  };
+  const TCase cases[] = {
+      {"FirstStart", true, false, std::nullopt, asWrite},
+      {"AlreadyAsWanted", true, false, ours, asKeep},
+      {"ProgramMoved", true, false, moved, asWrite},
+      {"HiddenByUser", true, false, hidden, asKeep},
+      {"GnomeSwitchedOff", true, false, gnomeOff, asKeep},
+      {"CaseAndBlanks", true, false, spaced, asKeep},
+      {"HiddenInAnotherGroup", true, false, otherGroup, asWrite},
+      {"HiddenFalse", true, false, hiddenFalse, asWrite},
+      {"SettingOffRemoves", false, false, ours, asRemove},
+      {"SettingOffNothingThere", false, false, std::nullopt, asKeep},
+      {"SettingOffUserDisabledStays", false, false, hidden, asKeep},
+      {"TickedInPreferencesEnablesAgain", true, true, hidden, asWrite},
+      {"UntickedInPreferencesRemoves", false, true, gnomeOff, asRemove},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(PlanAutostart(c.Wanted, c.UserChoice, c.Existing, ours), c.Expected) << c.Name;
+}
+
+TEST_F(AutostartTest, StartLeavesADisabledEntryAloneAndFollowsTheSetting) {
+  const fs::path entry = FDir.Path() / "config" / "autostart" / "Valtri-Zentrix.desktop";
+  const std::string disabled = "[Desktop Entry]\nType=Application\nExec=/old/zentrix\nHidden=true\n";
+  FDir.Write("config/autostart/Valtri-Zentrix.desktop", disabled);
+  EXPECT_TRUE(ApplyRunAtStartup(true, false, "Valtri Zentrix", "/usr/bin/zentrix"));
+  EXPECT_EQ(test::TTempDir::Read(entry), disabled);
+  EXPECT_TRUE(ApplyRunAtStartup(false, false, "Valtri Zentrix", "/usr/bin/zentrix"));
+  EXPECT_EQ(test::TTempDir::Read(entry), disabled);
+
+  // Ticked in the preferences: the bar's own entry replaces it; unticked: it goes.
+  EXPECT_TRUE(ApplyRunAtStartup(true, true, "Valtri Zentrix", "/usr/bin/zentrix"));
+  EXPECT_EQ(test::TTempDir::Read(entry), AutostartEntryText("Valtri Zentrix", "/usr/bin/zentrix"));
+  EXPECT_TRUE(ApplyRunAtStartup(false, true, "Valtri Zentrix", "/usr/bin/zentrix"));
+  EXPECT_FALSE(fs::exists(entry));
+  // Off and nothing there: nothing is made.
+  fs::remove(entry.parent_path());
+  EXPECT_TRUE(ApplyRunAtStartup(false, false, "Valtri Zentrix", "/usr/bin/zentrix"));
+  EXPECT_FALSE(fs::exists(entry.parent_path()));
+}
+
+TEST_F(AutostartTest, TheEntryRunsTheInstalledProgramWhenThereIsOne) {
+  const fs::path running = FDir.Path() / "build" / "zentrix";
+  const fs::path installed = FDir.Path() / "prefix" / "bin" / "zentrix";
+  EXPECT_EQ(AutostartCommand(running, installed), running);
+  FDir.Write("prefix/bin/zentrix", "#!/bin/sh\n");
+  EXPECT_EQ(AutostartCommand(running, installed), running);  // not executable
+  fs::permissions(installed, fs::perms::owner_exec, fs::perm_options::add);
+  EXPECT_EQ(AutostartCommand(running, installed), installed);
+  EXPECT_EQ(AutostartCommand(running, ""), running);
+}
+
+TEST(InstanceNameTest, TheDisplayWithoutItsScreen) {
+  struct TCase {
+    const char* Display;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"", "Valtri Zentrix"},
+      {":0", "Valtri Zentrix :0"},
+      {":0.1", "Valtri Zentrix :0"},
+      {":10.0", "Valtri Zentrix :10"},
+      {"localhost:11.0", "Valtri Zentrix localhost:11"},
+      {"host.example.org:2", "Valtri Zentrix host.example.org:2"},
+      {"unix/tmp/x:3.0", "Valtri Zentrix unix_tmp_x:3"},
+      {":0.", "Valtri Zentrix :0."},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(InstanceName("Valtri Zentrix", c.Display), c.Expected) << c.Display;
+}
+
 TEST(InstanceLockTest, OneHolderAndReleasedWhenTheHolderDies) {
   test::TTempDir dir;
   const fs::path file = dir.Path() / "Valtri Zentrix.lock";

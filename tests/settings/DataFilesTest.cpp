@@ -52,6 +52,45 @@ TEST(DataFolderTest, FreshFolderIsCreatedWithItsParents) {
   EXPECT_EQ(DataFolderPath("", info), fs::path("/Valtri/Zentrix/"));
 }
 
+TEST(ShippedFilesTest, FoldersInTheOrderTheyAreSearched) {
+  struct TCase {
+    const char* Name;
+    std::string DataDirs;
+    std::vector<fs::path> Expected;
+  };
+  const fs::path program = "/opt/zx/bin";
+  const fs::path prefix = "/opt/zx/share/zentrix";
+  const fs::path built = "/usr/local/share/zentrix";
+  const TCase cases[] = {
+      {"Unset", "", {program, "/usr/local/share/zentrix", "/usr/share/zentrix", prefix}},
+      {"Listed", "/a:/b/", {program, "/a/zentrix", "/b/zentrix", prefix, built}},
+      {"RelativeAndEmptyEntriesIgnored", "a::/c", {program, "/c/zentrix", prefix, built}},
+      {"OnlyRelative", "rel", {program, "/usr/local/share/zentrix", "/usr/share/zentrix", prefix}},
+      {"EachOnce", "/opt/zx/share:/opt/zx/share/", {program, prefix, built}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ShippedFolders(program, c.DataDirs, built), c.Expected) << c.Name;
+}
+
+TEST(ShippedFilesTest, TheFirstFolderThatHasTheFileWins) {
+  test::TTempDir a, b;
+  b.Write("Zentrix.cs.dat", "1=B\n");
+  b.Write("Zentrix.iml", "pack");
+  a.Write("Zentrix.iml", "own pack");
+  fs::create_directories(a.Path() / "Zentrix.en.dat");  // a folder is not the file
+  b.Write("Zentrix.en.dat", "1=E\n");
+  const std::vector<fs::path> folders = {a.Path() / "missing", a.Path(), b.Path()};
+  EXPECT_EQ(FindShippedFile(folders, "Zentrix.iml"), a.Path() / "Zentrix.iml");
+  EXPECT_EQ(FindShippedFile(folders, "Zentrix.cs.dat"), b.Path() / "Zentrix.cs.dat");
+  EXPECT_EQ(FindShippedFile(folders, "Zentrix.en.dat"), b.Path() / "Zentrix.en.dat");
+  EXPECT_EQ(FindShippedFile(folders, "Zentrix.de.dat"), fs::path());
+  EXPECT_EQ(FindShippedFile(folders, "../b/Zentrix.iml"), fs::path());
+
+  const fs::path names = a.Path() / "data" / "Zentrix.dat";
+  fs::create_directories(names.parent_path());
+  ASSERT_TRUE(SeedDayNames(names, folders, "cs"));
+  EXPECT_EQ(test::TTempDir::Read(names), "1=B\n");
+}
+
 TEST(DayNamesSeedTest, CopiesTheShippedFileOnceWithTheSameBytes) {
   test::TTempDir program, data;
   const std::string shipped = "1=Nový rok\r\n2=Karina\r\n";
@@ -65,16 +104,16 @@ TEST(DayNamesSeedTest, CopiesTheShippedFileOnceWithTheSameBytes) {
   };
   // No file for the language, or a code that is not a plain name: nothing is copied.
   for (const TCase& c : {TCase{"NoSuchLanguage", "de", false}, TCase{"PathInCode", "../x", false}}) {
-    EXPECT_EQ(SeedDayNames(names, program.Path(), c.Code), c.Expected) << c.Name;
+    EXPECT_EQ(SeedDayNames(names, {program.Path()}, c.Code), c.Expected) << c.Name;
     EXPECT_FALSE(fs::exists(names)) << c.Name;
   }
-  ASSERT_TRUE(SeedDayNames(names, program.Path(), "cs"));
+  ASSERT_TRUE(SeedDayNames(names, {program.Path()}, "cs"));
   EXPECT_EQ(test::TTempDir::Read(names), shipped);
   EXPECT_EQ(LoadDayNames(names), (std::vector<std::string>{"1=Nový rok", "2=Karina"}));
 
   // The user's own file is never replaced by the shipped one.
   SaveDayNames(names, {"1=Mine"});
-  EXPECT_TRUE(SeedDayNames(names, program.Path(), "cs"));
+  EXPECT_TRUE(SeedDayNames(names, {program.Path()}, "cs"));
   EXPECT_EQ(test::TTempDir::Read(names), "1=Mine\n");
   EXPECT_TRUE(LoadDayNames(data.Path() / "absent.dat").empty());
 }

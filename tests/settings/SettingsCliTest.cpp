@@ -10,13 +10,15 @@ namespace {
 // The commands on a private home: XDG folders in a temporary folder.
 class SettingsCliTest : public ::testing::Test {
  protected:
-  TProcessResult Cli(const std::vector<std::string>& args, const std::string& lang = "C") const {
+  TProcessResult Cli(const std::vector<std::string>& args, const std::string& lang = "C",
+                     const std::string& zone = "Etc/UTC") const {
     return RunCli(args, {},
                   {{"XDG_DATA_HOME", (FHome.Path() / "data").string()},
                    {"XDG_CONFIG_HOME", (FHome.Path() / "config").string()},
                    {"LC_ALL", ""},
                    {"LC_MESSAGES", ""},
-                   {"LANG", lang}});
+                   {"LANG", lang},
+                   {"TZ", zone}});
   }
   std::filesystem::path DataFolder() const { return FHome.Path() / "data" / "Valtri" / "Zentrix"; }
 
@@ -57,6 +59,30 @@ TEST_F(SettingsCliTest, GetAndSetByKind) {
   }
   const std::string disk = TTempDir::Read(DataFolder() / "Zentrix.ini");
   EXPECT_EQ(disk, "[主要]\nWRI=30\nDT=错误的\nEDT=00000000004028A00E40\nEN=生日\n[计算器]\nMode=1\n");
+}
+
+// The bar keeps the event date in local time: an instant written with Z is converted to it, one
+// without a zone is taken as local time already.
+TEST_F(SettingsCliTest, EventDateWithZIsUniversalTime) {
+  const std::string zone = "America/New_York";
+  ASSERT_EQ(Cli({"settings", "set", "主要\\EDT", "2026-12-13T12:00:00Z"}, "C", zone).ExitCode, 0);
+  EXPECT_EQ(Cli({"settings", "get", "主要\\EDT"}, "C", zone).Out.substr(0, 10), "46369.2916");  // 07:00 EST
+  ASSERT_EQ(Cli({"settings", "set", "主要\\EDT", "2026-12-13T12:00:00"}, "C", zone).ExitCode, 0);
+  EXPECT_EQ(Cli({"settings", "get", "主要\\EDT"}, "C", zone).Out, "46369.5\n");
+}
+
+// A bar key without its section would go to a section the bar never reads: refused, naming the
+// path to use. Keys of no one's section still work as before.
+TEST_F(SettingsCliTest, BarKeyWithoutItsSectionIsRefused) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"settings", "set", "WRI", "30"}, {"settings", "get", "EDT"}}) {
+    const TProcessResult r = Cli(args);
+    EXPECT_EQ(r.ExitCode, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(r.Err.find("主要\\" + args[2]), std::string::npos) << r.Err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Zentrix.ini"));
+  EXPECT_EQ(Cli({"settings", "set", "Note", "x"}).ExitCode, 0);
+  EXPECT_EQ(Cli({"settings", "get", "Note"}).Out, "x\n");
 }
 
 TEST_F(SettingsCliTest, BadStoredValueIsAnError) {
@@ -106,7 +132,9 @@ TEST_F(SettingsCliTest, DayNameFromTheDataFolderOrTheShippedFile) {
       {{"dayname", "2013-03-02"}, "C", "Day 62\n"},
       {{"dayname", "2013-12-25"}, "en_GB.UTF-8", "Christmas Day\n"},
       {{"dayname", "2013-03-02", "--lang", "cs"}, "C", "Anežka\n"},
-      {{"dayname", "2013-03-02", "--lang", "zh"}, "C", "日 62\n"},  // no zh names: fallback in Chinese
+      {{"dayname", "2013-03-02", "--lang", "zh"}, "C", "日 62\n"},  // a day without a name: fallback in Chinese
+      {{"dayname", "2013-10-01", "--lang", "zh"}, "C", "国庆节\n"},
+      {{"dayname", "2012-02-29"}, "zh_CN.UTF-8", "闰日\n"},
   };
   for (const TCase& c : before) EXPECT_EQ(Cli(c.Args, c.Lang).Out, c.Out) << ::testing::PrintToString(c.Args);
 

@@ -47,8 +47,7 @@ class StartupTest : public ::testing::Test {
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
   }
   TStartupFiles Start(const fs::path& programFolder) {
-    return PrepareStartupFiles(BuildVersionInfo(), FHome.Path() / "data", programFolder, "en",
-                               programFolder / "zentrix");
+    return PrepareStartupFiles(BuildVersionInfo(), FHome.Path() / "data", {programFolder}, "en");
   }
 
   static constexpr const char* kNames = "1=New Year's Day\n2=\n";
@@ -67,9 +66,6 @@ TEST_F(StartupTest, FirstStartSetsUpAFreshDataFolder) {
   EXPECT_EQ(files.Names, (std::vector<std::string>{"1=New Year's Day", "2="}));
   EXPECT_EQ(files.IconPack.Extracted, 2);
   EXPECT_TRUE(fs::exists(data / "wsymbol_0001_sunny.png"));
-  EXPECT_TRUE(files.RunsAtStartup);
-  const std::string entry = test::TTempDir::Read(FHome.Path() / "config" / "autostart" / "Valtri-Zentrix.desktop");
-  EXPECT_NE(entry.find("Exec=\"" + (FProgram.Path() / "zentrix").string() + "\"\n"), std::string::npos) << entry;
 }
 
 TEST_F(StartupTest, LaterStartsKeepWhatIsThere) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "Fixtures.h"
 #include "core/Clock.h"
+#include "core/LanguagePack.h"
 #include "sysinfo/Balloons.h"
 #include "sysinfo/SysText.h"
 
@@ -158,7 +161,73 @@ TEST(TimeBalloonTest, ZoneWithDaylightSaving) {
 TEST(TimeBalloonTest, ZoneWithoutDaylightSaving) {
   TValtri_TimeZone zone(SysFixture("laptop"));
   zone.RefreshData();
-  EXPECT_EQ(TimeBalloon(zone, EnglishTexts()).Message, "Asia/Tokyo\r\n\r\nJST: \r\nJST: ");
+  // Not two labels with empty dates: one line that says why there are none.
+  EXPECT_EQ(TimeBalloon(zone, EnglishTexts()).Message, "Asia/Tokyo\r\n\r\nThis time zone has no daylight saving time.");
+}
+
+TEST(DateBalloonTest, WeekdaysInTheGivenLanguage) {
+  const TFixedClock clock(EncodeDate(2013, 3, 4));
+  const TWeekdayName czech = [](int day) { return std::string(day == 1 ? "neděle" : "jiný"); };
+  const std::string text = DateBalloon(clock, 0, kDayName, kHebrew, EnglishTexts(), czech).Message;
+  EXPECT_EQ(text.substr(0, 28), "Name62 - neděle, 3.3.2013\r\n");
+}
+
+// Every label the balloons write has a text in each shipped language: the English label of a
+// line must not show through in Czech or Chinese. ("Cache L1" and the like are fixed formats.)
+TEST(BalloonLanguagesTest, ShippedLanguagesTranslateEveryLabel) {
+  // The labels of a balloon, and with words also the values (which then are words too).
+  const auto labels = [](const TBalloonText& b, bool words = false) {
+    std::vector<std::string> result{b.Header};
+    std::size_t start = 0;
+    while (start < b.Message.size()) {
+      std::size_t end = b.Message.find("\r\n", start);
+      if (end == std::string::npos) end = b.Message.size();
+      const std::string line = b.Message.substr(start, end - start);
+      const std::size_t colon = line.find(": ");
+      if (colon != std::string::npos && line.rfind("Cache ", 0) != 0) {
+        result.push_back(line.substr(0, colon));
+        const std::string value = line.substr(colon + 2);
+        if (words && !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0]))) result.push_back(value);
+      }
+      start = end + 2;
+    }
+    return result;
+  };
+  TValtri_TimeZone zone(SysFixture("laptop"));
+  zone.RefreshData();
+  TMemoryStatus memory;
+  const TStartupValues system;
+  const TFixedClock clock(EncodeDate(2013, 3, 4));
+  const auto balloons = [&](const TInterfaceTexts& texts) {
+    std::vector<std::vector<std::string>> all = {
+        labels(PowerBalloon({0, 0, 57, 0, 8100, kPowerUnknownTime}, texts), true),
+        labels(PowerBalloon({1, 9, 80, 0, kPowerUnknownTime, kPowerUnknownTime}, texts), true),
+        labels(PowerBalloon({1, 6, 30, 0, kPowerUnknownTime, kPowerUnknownTime}, texts), true),
+        labels(PowerBalloon({1, 128, 255, 0, kPowerUnknownTime, kPowerUnknownTime}, texts), true),
+        labels(MemoryBalloon(memory, texts), true),
+        labels(SystemBalloon(system, 0, "", "", texts)),  // its header is the system's name
+        {TimeBalloon(zone, texts).Header, TimeBalloon(zone, texts).Message},
+        {DateBalloon(clock, 0, kDayName, kHebrew, texts).Header}};
+    const TRecordedCpuid dump = TRecordedCpuid::Parse(*systext::ReadFile(SysFixture("cpuid/intel-core-i7-2600.txt")));
+    TValtri_CPU cpu(dump, SysFixture("empty"), [](int) { return 3400u; });
+    cpu.RefreshData();
+    all.push_back(labels(CpuBalloon(cpu, texts)));
+    return all;
+  };
+  const auto english = balloons(EnglishTexts());
+  for (const char* code : {"cs", "zh"}) {
+    TInterfaceTexts texts;
+    texts.Apply(TLanguagePack({ZENTRIX_RESOURCES}).Load(code).Texts);
+    const auto translated = balloons(texts);
+    ASSERT_EQ(translated.size(), english.size());
+    for (std::size_t b = 0; b < english.size(); ++b) {
+      ASSERT_EQ(translated[b].size(), english[b].size()) << code << " balloon " << b;
+      for (std::size_t i = 0; i < english[b].size(); ++i)
+        if (!english[b][i].empty()) {
+          EXPECT_NE(translated[b][i], english[b][i]) << code << " balloon " << b;
+        }
+    }
+  }
 }
 
 }  // namespace

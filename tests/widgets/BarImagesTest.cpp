@@ -38,6 +38,7 @@ const std::vector<TImageCase>& Images() {
       {"Power", [] { return BalloonIcon(biPower); }},
       {"Weather", [] { return BalloonIcon(biWeather); }},
       {"Countdown", [] { return BalloonIcon(biCountdown); }},
+      {"OpenFile", [] { return BalloonIcon(biOpenFile); }},
   };
   return images;
 }

@@ -39,9 +39,12 @@ std::string Rss(const std::string& channelExtra, const std::vector<std::string>&
   return xml + "</channel></rss>";
 }
 
+const std::string kLoaded = "Loaded: 2013-03-20 07:15:00";
+
 class TickerRowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    FRow.SetClock(FClock);
     FRow.resize(600, TTickerRow::RowHeight);
     FRow.show();
   }
@@ -59,6 +62,7 @@ class TickerRowTest : public ::testing::Test {
   }
 
   std::unique_ptr<TTestHttpServer> FServer = std::make_unique<TTestHttpServer>();
+  TFixedClock FClock{EncodeDateTime({2013, 3, 20, 7, 15, 0, 0})};
   TTickerRow FRow{EnglishTexts()};
 };
 
@@ -80,7 +84,7 @@ TEST_P(TickerRowFeedTest, FillsTheLineAndHintAsTheFeedAllows) {
   Apply("/feed");
   EXPECT_EQ(RefreshAndWait(), c.Ok);
   EXPECT_EQ(FRow.Line().toStdString(), c.Line);
-  EXPECT_EQ(FRow.HintText().toStdString(), c.Hint);
+  EXPECT_EQ(FRow.HintText().toStdString(), c.Ok ? c.Hint + "\n" + kLoaded : c.Hint);
   EXPECT_EQ(FRow.Ticker()->Active(), c.Ok);
   EXPECT_EQ(FRow.Ticker()->Offset(), 0);
 }
@@ -100,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "   .::.   Tom & Jerry   .::.   <b>5 > 3</b>   .::.     100% %s     .::.", "World & News"},
         TFeedCase{"NotFound", TTestReply::NotFound("<html>gone</html>"), false, "", kFailed},
         TFeedCase{"NotAFeed", TTestReply::Ok("<html><body>hello</body></html>", "text/html"), false, "", kFailed},
-        TFeedCase{"Atom", TTestReply::Ok("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title></feed>"), false,
-                  "", kFailed},
+        TFeedCase{"AtomWithoutEntries",
+                  TTestReply::Ok("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title></feed>"), true,
+                  "   .::.", "t"},
         TFeedCase{"CutShort", TTestReply::Short(Rss("", {"A"}).substr(0, 60), 400), false, "", kFailed}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -121,12 +126,12 @@ TEST_F(TickerRowTest, AHintOfMarkupIsShownAsWritten) {
                      "</channel></rss>"));
   Apply("/feed");
   ASSERT_TRUE(RefreshAndWait());
-  EXPECT_EQ(FRow.HintText().toStdString(), title);
+  EXPECT_EQ(FRow.HintText().toStdString(), title + "\n" + kLoaded);
   const QString tip = FRow.Ticker()->toolTip();
   ASSERT_TRUE(Qt::mightBeRichText(tip)) << "markup that Qt would read is escaped";
   QTextDocument shown;
   shown.setHtml(tip);
-  EXPECT_EQ(shown.toPlainText(), Bounded(QString::fromStdString(title), kMaxHintLength));
+  EXPECT_EQ(shown.toPlainText(), Bounded(QString::fromStdString(title + "\n" + kLoaded), kMaxHintLength));
   QToolTip::showText(FRow.Ticker()->mapToGlobal(QPoint(5, 5)), tip, FRow.Ticker());
   QTest::qWait(50);
   QToolTip::hideText();
@@ -141,7 +146,7 @@ TEST_F(TickerRowTest, DatedFeedShowsDateSpacedHyphenAndTitle) {
     return std::string("10.6.2003 14:00");
   });
   ASSERT_TRUE(RefreshAndWait());
-  EXPECT_EQ(FRow.HintText(), QStringLiteral("10.6.2003 14:00 - World & News"));
+  EXPECT_EQ(FRow.HintText(), QStringLiteral("10.6.2003 14:00 - World & News\nLoaded: 10.6.2003 14:00"));
   // The feed's instant, in local time.
   EXPECT_DOUBLE_EQ(seen, UtcToLocal(EncodeDate(2003, 6, 10) + EncodeTime(12, 0, 0, 0)));
 }
@@ -153,6 +158,32 @@ TEST_F(TickerRowTest, UnreachableAddressFailsLikeABadFeed) {
   EXPECT_TRUE(FRow.Line().isEmpty());
 }
 
+// A refresh of the same feed that fails keeps the items already shown, says since when, and the
+// next good refresh takes over again. They scroll on while the feed loads.
+TEST_F(TickerRowTest, AFailedRefreshKeepsTheLastGoodItemsMarkedStale) {
+  FServer->Route("/feed", TTestReply::Ok(Rss("", {"A"})));
+  Apply("/feed");
+  ASSERT_TRUE(RefreshAndWait());
+  FServer->Route("/feed", TTestReply::NotFound("<html>gone</html>"));
+  FClock.Set(EncodeDateTime({2013, 3, 20, 8, 0, 0, 0}));
+  QSignalSpy loaded(&FRow, &TTickerRow::FeedLoaded);
+  FRow.RefreshFeed();
+  EXPECT_EQ(FRow.Line().toStdString(), "   .::.   A   .::.") << "shown while loading";
+  ASSERT_TRUE(loaded.wait(15000));
+  EXPECT_FALSE(loaded.takeFirst().at(0).toBool());
+  EXPECT_EQ(FRow.Line().toStdString(), "   .::.   A   .::.");
+  EXPECT_TRUE(FRow.Ticker()->Active());
+  EXPECT_TRUE(FRow.Stale());
+  EXPECT_EQ(FRow.HintText().toStdString(), "World & News\nCould not refresh; items loaded: 2013-03-20 07:15:00");
+
+  FServer->Route("/feed", TTestReply::Ok(Rss("", {"B"})));
+  ASSERT_TRUE(RefreshAndWait());
+  EXPECT_FALSE(FRow.Stale());
+  EXPECT_EQ(FRow.Line().toStdString(), "   .::.   B   .::.");
+  EXPECT_EQ(FRow.HintText().toStdString(), "World & News\nLoaded: 2013-03-20 08:00:00");
+}
+
+// Another feed's failure does not show the items of the one before.
 TEST_F(TickerRowTest, AFailedRefreshEmptiesAFilledTicker) {
   FServer->Route("/good", TTestReply::Ok(Rss("", {"A"})));
   Apply("/good");

@@ -54,6 +54,7 @@ std::filesystem::path ProgramPath() {
 
 std::filesystem::path UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 std::filesystem::path UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string SystemDataFolders() { return Env("XDG_DATA_DIRS"); }
 
 std::filesystem::path UserRuntimeFolder() {
   const std::string value = Env("XDG_RUNTIME_DIR");

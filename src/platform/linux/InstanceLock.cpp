@@ -8,6 +8,21 @@
 
 namespace zentrix::platform {
 
+std::string InstanceName(std::string_view title, std::string_view display) {
+  std::string name(title);
+  const std::size_t colon = display.rfind(':');
+  if (colon != std::string_view::npos) {
+    const std::size_t dot = display.find('.', colon);
+    if (dot != std::string_view::npos && display.find_first_not_of("0123456789", dot + 1) == std::string_view::npos &&
+        dot + 1 < display.size())
+      display = display.substr(0, dot);
+  }
+  if (display.empty()) return name;
+  name += ' ';
+  for (const char c : display) name += c == '/' ? '_' : c;
+  return name;
+}
+
 TInstanceLock::~TInstanceLock() { Release(); }
 
 TInstanceLock::TResult TInstanceLock::TryAcquire(const std::filesystem::path& file) {

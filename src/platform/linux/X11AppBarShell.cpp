@@ -60,6 +60,19 @@ TX11AppBarShell::TX11AppBarShell(xcb_connection_t* connection, int screenNumber)
 
   AddEventMask(FScreen->root, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
   FLastWorkArea = ReadWorkArea();
+  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+  if (randr && randr->present) {
+    TReply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+    if (version && (version->major_version > 1 || version->minor_version >= 5)) {
+      FRandrEventBase = randr->first_event;
+      // The same selection as Qt's on a shared connection: a client has one RandR mask per window.
+      xcb_randr_select_input(connection, FScreen->root,
+                             XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                 XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
+      FMonitors = ReadMonitors();
+    }
+  }
   xcb_window_t active = XCB_WINDOW_NONE;
   if (xcb_ewmh_get_active_window_reply(FEwmh.get(), xcb_ewmh_get_active_window(FEwmh.get(), FScreenNumber), &active,
                                        nullptr) &&
@@ -151,18 +164,52 @@ bool TX11AppBarShell::ChangeStates(xcb_window_t window, const std::vector<std::p
 
 TSize TX11AppBarShell::RootSize() const { return FRootSize; }
 
-TRect TX11AppBarShell::PrimaryScreen() const { return {0, 0, FRootSize.cx, FRootSize.cy}; }
+TRect TX11AppBarShell::PrimaryScreen() const { return ChooseMonitor(FMonitors, FMonitorName, FRootSize); }
+
+std::vector<TMonitor> TX11AppBarShell::ReadMonitors() const {
+  std::vector<TMonitor> monitors;
+  if (!FRandrEventBase) return monitors;
+  TReply<xcb_randr_get_monitors_reply_t> reply(
+      xcb_randr_get_monitors_reply(FConnection, xcb_randr_get_monitors(FConnection, FScreen->root, 1), nullptr));
+  if (!reply) return monitors;
+  std::vector<xcb_get_atom_name_cookie_t> names;
+  for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+    const xcb_randr_monitor_info_t* m = it.data;
+    monitors.push_back({{}, {m->x, m->y, m->x + m->width, m->y + m->height}, m->primary != 0});
+    names.push_back(xcb_get_atom_name(FConnection, m->name));
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    TReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(FConnection, names[i], nullptr));
+    if (name)
+      monitors[i].Name.assign(xcb_get_atom_name_name(name.get()),
+                              static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
+  }
+  return monitors;
+}
+
+bool TX11AppBarShell::RefreshMonitors() {
+  std::vector<TMonitor> monitors = ReadMonitors();
+  if (monitors == FMonitors) return false;
+  FMonitors = std::move(monitors);
+  return true;
+}
 
 std::vector<std::uint32_t> TX11AppBarShell::ReadWorkArea() const {
   return GetCardinals(FScreen->root, FEwmh->_NET_WORKAREA, XCB_ATOM_CARDINAL);
 }
 
 TRect TX11AppBarShell::WorkArea() const {
+  const TRect screen = PrimaryScreen();
+  const TRect work = RootWorkArea().Intersected(screen);
+  return work.IsEmpty() ? screen : work;
+}
+
+TRect TX11AppBarShell::RootWorkArea() const {
   const std::vector<std::uint32_t> all = ReadWorkArea();
   std::vector<std::uint32_t> current = GetCardinals(FScreen->root, FEwmh->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
   std::size_t desktop = current.empty() ? 0 : current[0];
   if (4 * desktop + 4 > all.size()) desktop = 0;
-  if (all.size() < 4) return PrimaryScreen();
+  if (all.size() < 4) return {0, 0, FRootSize.cx, FRootSize.cy};
   const auto at = [&](std::size_t i) { return static_cast<std::int32_t>(all[4 * desktop + i]); };
   return {at(0), at(1), at(0) + at(2), at(1) + at(3)};
 }
@@ -290,7 +337,7 @@ TRect TX11AppBarShell::QueryPos(xcb_window_t self, const TRect& rect) const {
   // The work area also counts strips that no window we can see reserves (a panel outside the
   // client list): a side counts where it reserves more than every strut we know of.
   if (!ReadWorkArea().empty()) {
-    const TRect work = WorkArea();
+    const TRect work = RootWorkArea();
     const std::int64_t left = work.Left, top = work.Top;
     const std::int64_t right = std::int64_t{root.cx} - work.Right, bottom = std::int64_t{root.cy} - work.Bottom;
     if (left > known[0]) r.Left = std::max(r.Left, work.Left);
@@ -350,10 +397,17 @@ void TX11AppBarShell::NotifyAll(TAppBarNotification code, std::intptr_t lParam, 
 bool TX11AppBarShell::HandleEvent(const xcb_generic_event_t* event) {
   if (!event) return false;
   const std::uint8_t type = event->response_type & 0x7F;
+  if (FRandrEventBase &&
+      (type == FRandrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == FRandrEventBase + XCB_RANDR_NOTIFY)) {
+    // Monitors added, removed, moved or resized (xrandr --setmonitor among them): dock again.
+    if (RefreshMonitors()) NotifyAll(TAppBarNotification::abnPosChanged, 0);
+    return true;
+  }
   if (type == XCB_CONFIGURE_NOTIFY) {
     const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
     if (e->window != FScreen->root) return false;
     FRootSize = {e->width, e->height};
+    RefreshMonitors();
     NotifyAll(TAppBarNotification::abnPosChanged, 0);
     return true;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -25,6 +26,11 @@ namespace zentrix {
 // when they take a window on. Feed every event of the connection to HandleEvent: it turns
 // changes of the work area and of the active window's full-screen state into notifications.
 // Requests are checked; a request the X server refuses makes its message answer 0.
+//
+// The bar docks on one monitor as RandR (1.5) reports them: the one named by SetMonitorName,
+// else the primary; the whole root when RandR reports none. Its strut reserves only that
+// monitor's stretch of the edge (start and end of _NET_WM_STRUT_PARTIAL). A RandR change is
+// told as abnPosChanged.
 class TX11AppBarShell : public TAppBarShell {
  public:
   // Uses the open connection (not taken over) and its screen screenNumber. Throws EAppBarError
@@ -39,6 +45,10 @@ class TX11AppBarShell : public TAppBarShell {
   TRect WorkArea() const override;
   void SetZOrder(TNativeWindow window, TAppBarZOrder order) override;
   void ShowTaskbarButton(TNativeWindow window, bool show) override;
+  std::vector<TMonitor> Monitors() const override { return FMonitors; }
+  void SetMonitorName(const std::string& name) override { FMonitorName = name; }
+  // Reads the monitors again; true when they changed.
+  bool RefreshMonitors();
 
   // True when the event was one this shell watches for (it may still matter to the caller).
   bool HandleEvent(const xcb_generic_event_t* event);
@@ -77,7 +87,10 @@ class TX11AppBarShell : public TAppBarShell {
   std::uintptr_t SetAutoHideBar(const TAppBarData& data);
 
   TSize RootSize() const;
+  std::vector<TMonitor> ReadMonitors() const;
   std::vector<std::uint32_t> ReadWorkArea() const;
+  // _NET_WORKAREA of the current desktop, which spans every monitor.
+  TRect RootWorkArea() const;
   bool ActiveWindowIsFullScreen();
   void NotifyAll(TAppBarNotification code, std::intptr_t lParam, xcb_window_t except = XCB_WINDOW_NONE);
 
@@ -93,6 +106,9 @@ class TX11AppBarShell : public TAppBarShell {
   xcb_window_t FWatchedActive = XCB_WINDOW_NONE;
   bool FFullScreen = false;
   std::vector<std::uint32_t> FLastWorkArea;
+  std::uint8_t FRandrEventBase = 0;  // 0: no RandR 1.5
+  std::vector<TMonitor> FMonitors;
+  std::string FMonitorName;
 };
 
 }  // namespace zentrix
