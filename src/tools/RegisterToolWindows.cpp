@@ -3,6 +3,7 @@
 #include "tools/Tools_Calc.h"
 #include "tools/Tools_Calendar.h"
 #include "tools/Tools_CodeTools.h"
+#include "tools/Tools_RSS.h"
 
 namespace zentrix {
 
@@ -21,6 +22,8 @@ void RegisterToolWindows(TToolWindows& windows) {
   windows.Register(TToolKind::tkCodeTools, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_CodeTools(owner, context);
   });
+  windows.Register(TToolKind::tkRSS,
+                   [](QWidget* owner, const TToolContext& context) { return new Twnd_zentrix_RSS(owner, context); });
 }
 
 }  // namespace zentrix

@@ -43,6 +43,10 @@ class TToolWindow : public QWidget {
   // the file holds.
   void SaveSettings();
 
+  // Runs after each request from the bar (menu, hot key) has shown the window; the RSS reader
+  // loads the bar's feed then.
+  virtual void Requested() {}
+
   // The weather window is not pulled back on screen at its shows.
   void SetScreenCheckOnShow(bool on) { FScreenCheckOnShow = on; }
 

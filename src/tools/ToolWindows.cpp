@@ -25,6 +25,7 @@ TToolWindow* TToolWindows::Open(TToolKind kind) {
     if (FContext.LangCtrl) FContext.LangCtrl->AddWindow(window.data());
   }
   window->ShowWindow();
+  window->Requested();
   return window.data();
 }
 
