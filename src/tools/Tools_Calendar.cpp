@@ -62,6 +62,7 @@ Twnd_zentrix_Calendar::Twnd_zentrix_Calendar(QWidget* owner, const TToolContext&
       List(new QTableWidget(0, 2, this)),
       FTexts(context.TextsOrDefaults()),
       FClock(context.ClockOrSystem()),
+      FNamesFile(NamesFilePath(context.DataFolder)),
       FZone(LocalZoneRule()) {
   CalTitle->setObjectName(QStringLiteral("CalTitle"));
   bToday->setObjectName(QStringLiteral("bToday"));
@@ -151,7 +152,7 @@ Twnd_zentrix_Calendar::Twnd_zentrix_Calendar(QWidget* owner, const TToolContext&
   layout->addWidget(CalTitle);
   layout->addWidget(Splitter, 1);
 
-  FDayNames = LoadDayNames(NamesFilePath(context.DataFolder));
+  FDayNames = LoadDayNames(FNamesFile);
   if (context.LangCtrl != nullptr)
     connect(context.LangCtrl, &TLocalizationController::LanguageChanged, this, [this] { LangCtrlLanguageChanged(); });
 
@@ -171,6 +172,8 @@ void Twnd_zentrix_Calendar::FormShow() {
   TToolWindow::FormShow();
   // The list is as old as its filling: a later day may have passed some of its events.
   if (DateOf(FClock.NowLocal()) > FFilledOn) FillList();
+  // The names as the file has them now: the preferences may have changed them since.
+  FDayNames = LoadDayNames(FNamesFile);
   Calendar->update();
 }
 

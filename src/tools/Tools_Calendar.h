@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <filesystem>
 #include <vector>
 
 #include "astro/CalendarEvents.h"
@@ -59,6 +60,7 @@ class Twnd_zentrix_Calendar : public TToolWindow {
 
   const TInterfaceTexts& FTexts;
   const TClock& FClock;
+  std::filesystem::path FNamesFile;
   std::vector<std::string> FDayNames;
   TPosixTZ FZone;
   std::vector<TCalendarEvent> FEvents;

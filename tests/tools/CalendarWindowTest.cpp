@@ -10,6 +10,7 @@
 
 #include "ToolWindowFixture.h"
 #include "core/Clock.h"
+#include "core/DayNames.h"
 #include "core/LanguagePack.h"
 #include "gui/LocalizationController.h"
 #include "settings/DataFiles.h"
@@ -138,6 +139,15 @@ TEST_F(CalendarWindowTest, DayNamesUnderTheDayNumbers) {
   Calendar().grab();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), "International Women's Day");
+
+  // Names changed in the file (as the preferences save them) show at the next opening.
+  std::vector<std::string> names = LoadDayNames(NamesFilePath(DataFolder()));
+  names[DayIndex(EncodeDate(2013, 3, 8)) - 1] = "68=Changed";
+  SaveDayNames(NamesFilePath(DataFolder()), names);
+  FWindow->close();
+  FWindow->ShowWindow();
+  Calendar().grab();
+  EXPECT_EQ(texts.back(), "Changed");
 }
 
 TEST_F(CalendarWindowTest, EventListOnEasterMondayAndTheDayAfter) {
