@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "astro/CalendarEvents.h"
 #include "astro/MoonComp.h"
 #include "astro/Reckonings.h"
 #include "core/TimeZoneRule.h"
@@ -48,32 +49,22 @@ BENCHMARK(BM_ChineseNewYearDate);
 
 // The calendar window's event list: each yearly event for this year, or for the next one when it
 // has passed. Late December is the worst case: nearly every event is computed twice.
-void CalendarEvents(TDateTime today, std::vector<TDateTime>& events) {
-  const int year = DecodeDateTime(today).Year;
-  const TTimeZoneRule daylight{0, 3, 5, 0, 2, 0, 0, 0};
-  const TTimeZoneRule standard{0, 10, 5, 0, 3, 0, 0, 0};
-  auto yearly = [&](auto compute) {
-    const TDateTime t = compute(year);
-    events.push_back(today > t ? compute(year + 1) : t);
-  };
-  events.clear();
-  events.push_back(PhaseAtOrAfter(static_cast<int>(TMoonPhase::Fullmoon), today));
-  yearly([&](int y) { return TransitionDate(daylight, y); });
-  yearly([&](int y) { return TransitionDate(standard, y); });
-  yearly([](int y) { return EasterSunday(y) + 1; });
-  for (int s = 0; s < 4; ++s) yearly([s](int y) { return SeasonStart(y, s); });
-  yearly([](int y) { return ChineseNewYearDate(y); });
-}
-
 void BM_CalendarEventList(benchmark::State& state) {
   const TDateTime today = state.range(0) == 0 ? EncodeDate(2013, 6, 15) : EncodeDate(2013, 12, 30);
-  std::vector<TDateTime> events;
-  for (auto _ : state) {
-    CalendarEvents(today, events);
-    benchmark::DoNotOptimize(events.data());
-  }
+  const TPosixTZ zone = ParsePosixTZ("CET-1CEST,M3.5.0,M10.5.0/3");
+  for (auto _ : state) benchmark::DoNotOptimize(CalendarEvents(today, zone, EnglishTexts()));
   state.SetLabel(state.range(0) == 0 ? "mid-June" : "late December (worst case)");
 }
 BENCHMARK(BM_CalendarEventList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The list as it stands on every day of a year, one after the other.
+void BM_CalendarEventListYear(benchmark::State& state) {
+  const TPosixTZ zone = ParsePosixTZ("CET-1CEST,M3.5.0,M10.5.0/3");
+  for (auto _ : state)
+    for (TDateTime day = EncodeDate(2013, 1, 1); day < EncodeDate(2014, 1, 1); day += 1)
+      benchmark::DoNotOptimize(CalendarEvents(day, zone, EnglishTexts()));
+  state.SetLabel("365 lists");
+}
+BENCHMARK(BM_CalendarEventListYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace

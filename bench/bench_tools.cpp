@@ -1,16 +1,21 @@
-// The calculator and code tools windows on the offscreen platform: opening them, and one
-// calculator line evaluated and drawn. A window's first opening in a process is measured only by
+// The tool windows on the offscreen platform: opening them, one calculator line evaluated and
+// drawn, the calendar's month change. A window's first opening in a process is measured only by
 // the benchmark that runs first: --benchmark_filter=CodeToolsWindowFirstOpen for that window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "settings/SettingsStore.h"
+#include "tools/Tools_ASCIITable.h"
 #include "tools/Tools_Calc.h"
+#include "tools/Tools_Calendar.h"
 #include "tools/Tools_CodeTools.h"
+#include "widgets/TMCalendar.h"
 
 namespace {
 
@@ -84,5 +89,39 @@ void BM_CodeToolsWindowOpen(benchmark::State& state) {
   for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_CodeTools>(bar);
 }
 BENCHMARK(BM_CodeToolsWindowOpen)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarWindowFirstOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_Calendar>(bar);
+}
+BENCHMARK(BM_CalendarWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarWindowOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_Calendar>(bar);
+}
+BENCHMARK(BM_CalendarWindowOpen)->Unit(benchmark::kMillisecond);
+
+// The next month's button: the grid rebuilt, the title set and every cell painted at once.
+void BM_CalendarMonthChange(benchmark::State& state) {
+  TBenchBar bar;
+  zentrix::Twnd_zentrix_Calendar window(&bar.Owner, bar.Context);
+  window.ShowWindow();
+  window.repaint();
+  // Painted into an image: every cell drawn, whether or not the platform exposes the window.
+  QImage image(window.Calendar->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    window.bNextMonthClick();
+    window.Calendar->render(&image);
+  }
+  state.SetLabel(std::to_string(window.Calendar->width()) + "x" + std::to_string(window.Calendar->height()));
+}
+BENCHMARK(BM_CalendarMonthChange)->Unit(benchmark::kMillisecond);
+
+void BM_ASCIITableWindowFirstOpen(benchmark::State& state) {
+  TBenchBar bar;
+  for (auto _ : state) OpenAndPaint<zentrix::Twnd_zentrix_ASCIITable>(bar);
+}
+BENCHMARK(BM_ASCIITableWindowFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZENTRIX_ZERO_UPPER 1
+#endif
+
 #include "astro/AstroTables.h"
 
 namespace zentrix {
@@ -9,6 +14,21 @@ namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 constexpr long double kArcsecond = kPi / (180.0L * 3600.0L);
+
+#ifdef ZENTRIX_ZERO_UPPER
+__attribute__((target("avx"))) void ZeroUpper() { _mm256_zeroupper(); }
+#endif
+
+// Other code of the process (the C library's AVX-512 string functions, as a Qt program calls
+// them) can leave the upper halves of the vector registers dirty, and the SSE arithmetic of the
+// series then runs about ten times slower (measured: the calendar's event list took 45 ms after
+// QApplication started, 5 ms before). Clearing them costs a cycle.
+void ClearUpperVectorState() {
+#ifdef ZENTRIX_ZERO_UPPER
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ZeroUpper();
+#endif
+}
 
 TVSOPTerm TermOf(const astro::TVsopSeries* series, int index, int power) {
   if (power < 0 || power > 5 || index < 0 || index >= series[power].Count) return {};
@@ -23,6 +43,7 @@ long double TVSOP::Millennia() const { return (static_cast<long double>(FDate) -
 bool TVSOP::Table(TSeries, int, TSeriesTable&) const { return false; }
 
 long double TVSOP::Sum(TSeries series, TTermFn term) const {
+  ClearUpperVectorState();
   const long double t = Millennia();
   const double td = static_cast<double>(t);
   long double result = 0;

@@ -272,6 +272,7 @@ TValtri_TimeZone::TValtri_TimeZone(std::string root, std::optional<std::string> 
     : FRoot(std::move(root)), FTZ(std::move(tz)), FClock(clock) {}
 
 void TValtri_TimeZone::ApplyRule(const TPosixTZ& rule, const std::string& displayName) {
+  FRule = rule;
   FDisp = displayName;
   FBias = rule.StdOffset / 60;
   FStd = rule.StdName;

@@ -106,6 +106,8 @@ class TValtri_TimeZone : public TValtri_Component {
   const std::string& DaylightName() const { return FDay; }
   TDateTime DaylightStart() const { return FDayStart; }
   TDateTime StandardStart() const { return FStdStart; }
+  // The rule the fields came from (no daylight saving until RefreshData ran).
+  const TPosixTZ& Rule() const { return FRule; }
 
   // Fills the fields from a rule; the zone's name is the display name.
   void ApplyRule(const TPosixTZ& rule, const std::string& displayName);
@@ -117,6 +119,7 @@ class TValtri_TimeZone : public TValtri_Component {
   std::int32_t FStdBias = 0, FDayBias = 0, FBias = 0;
   std::string FDisp, FStd, FDay;
   TDateTime FDayStart = 0, FStdStart = 0;
+  TPosixTZ FRule;
 };
 
 }  // namespace zentrix

@@ -1,5 +1,7 @@
 #include "tools/ToolWindows.h"
+#include "tools/Tools_ASCIITable.h"
 #include "tools/Tools_Calc.h"
+#include "tools/Tools_Calendar.h"
 #include "tools/Tools_CodeTools.h"
 #include "tools/Tools_RSS.h"
 
@@ -10,6 +12,12 @@ namespace zentrix {
 void RegisterToolWindows(TToolWindows& windows) {
   windows.Register(TToolKind::tkCalculator, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_Calculator(owner, context);
+  });
+  windows.Register(TToolKind::tkCalendar, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_Calendar(owner, context);
+  });
+  windows.Register(TToolKind::tkASCIITable, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_ASCIITable(owner, context);
   });
   windows.Register(TToolKind::tkCodeTools, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_CodeTools(owner, context);
