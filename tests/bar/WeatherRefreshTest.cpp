@@ -27,8 +27,8 @@ TEST(WeatherRefreshTest, FailuresBackOffAndKeepTheLastGoodAnswerStale) {
     int FailAt;     // minutes after noon
     int FreeAfter;  // minutes after that failure when asking is allowed again
   };
-  for (const TStep& s : {TStep{60, 5}, TStep{65, 10}, TStep{75, 20}, TStep{95, 40}, TStep{135, 80}, TStep{215, 120},
-                         TStep{335, 120}}) {
+  for (const TStep& s :
+       {TStep{60, 5}, TStep{65, 10}, TStep{75, 20}, TStep{95, 40}, TStep{135, 80}, TStep{215, 120}, TStep{335, 120}}) {
     const TDateTime at = kNoon + s.FailAt * kMinute;
     refresh.Failed(at);
     EXPECT_FALSE(refresh.MayAsk(at + (s.FreeAfter - 1) * kMinute)) << s.FailAt;
