@@ -506,7 +506,7 @@ void Twnd_zentrix_Main::acPrefsExecute() {
   context.Texts = &FTexts;
   context.LangCtrl = &FLangCtrl;
   context.Clock = &Clock();
-  context.ApiKey = kWeatherApiKey;
+  context.ApiKey = BarWeatherKey(FSettings);
   for (const TMonitor& m : FDock.Shell->Monitors()) context.Monitors.push_back(m.Name);
   if (!ShowPreferences(this, 0, values, context)) return;
   if (values.Settings.SAL != FSettings.SAL) ApplyAutostart(FOptions.ProgramFile, values.Settings.SAL, true);
@@ -523,7 +523,7 @@ void Twnd_zentrix_Main::acPrefsExecute() {
   }
   // The next tick draws the date again, with a day name or format that may have changed.
   FRefresh->ResetDate();
-  WeatherTimerTimer();
+  StartWeatherFetch(false, true);
   if (FTicker->IsActive()) FTicker->RefreshFeed();
 }
 
@@ -693,22 +693,34 @@ void Twnd_zentrix_Main::WeatherTimerTimer() { StartWeatherFetch(false); }
 
 void Twnd_zentrix_Main::WeatherPanelDblClick() { StartWeatherFetch(true); }
 
-void Twnd_zentrix_Main::StartWeatherFetch(bool thenShowBalloon) {
+void Twnd_zentrix_Main::StartWeatherFetch(bool thenShowBalloon, bool force) {
+  // A weather answer of the last quarter hour for this place is shown again, not asked again.
+  const std::string place = FSettings.WSV + "|" + FSettings.WL;
+  const TDateTime now = Clock().NowLocal();
+  if (FWeatherRefresh.Fresh(now, place) && !FWeatherTask.Busy()) {
+    if (thenShowBalloon) ShowForecastBalloon();
+    return;
+  }
   // One fetch at a time; a double-click during a fetch shows the balloon when it ends.
   if (thenShowBalloon) FWeatherBalloonPending = true;
   if (FWeatherTask.Busy()) return;
+  if (!thenShowBalloon && !force && !FWeatherRefresh.MayAsk(now)) return;
   struct TResult {
     bool Ok = false;
     TCurrentWeather Current;
     TWeatherForecast Forecast;
     std::string Error;
+    TResolvedPlace Resolved;
   };
   // Off the interface thread, so the clock keeps turning while the service answers.
   FWeatherTask.Run(
-      [location = FSettings.WL] {
+      [location = FSettings.WL, service = BarWeatherService(FSettings), key = BarWeatherKey(FSettings),
+       resolved = TResolvedPlace::FromText(FSettings.WLG)] {
         TResult result;
+        result.Resolved = resolved;
         try {
-          result.Ok = GetWeather(kWeatherApiKey, location, false, {}, result.Current, result.Forecast);
+          result.Ok = GetWeather(key, location, false, {}, result.Current, result.Forecast, service, SystemClock(),
+                                 &result.Resolved);
           result.Error = WeatherLastError();
         } catch (const std::exception& e) {
           result.Ok = false;
@@ -716,18 +728,37 @@ void Twnd_zentrix_Main::StartWeatherFetch(bool thenShowBalloon) {
         }
         return result;
       },
-      [this](const TResult& result) {
+      [this, place](const TResult& result) {
         const bool balloon = FWeatherBalloonPending;
         FWeatherBalloonPending = false;
+        // Where the keyless service found the place is kept, so the next refresh needs one request.
+        if (result.Ok && result.Resolved.Text() != FSettings.WLG && !result.Resolved.Text().empty()) {
+          FSettings.WLG = result.Resolved.Text();
+          SaveBarSettingsNow();
+        }
+        if (result.Ok)
+          FWeatherRefresh.Succeeded(Clock().NowLocal(), place);
+        else
+          FWeatherRefresh.Failed(Clock().NowLocal());
         WeatherFetched(result.Ok, result.Current, result.Forecast, result.Error, balloon);
       });
 }
 
 void Twnd_zentrix_Main::WeatherFetched(bool ok, const TCurrentWeather& current, const TWeatherForecast& forecast,
                                        const std::string& error, bool thenShowBalloon) {
-  FCW = ok ? current : TCurrentWeather{};
-  FWF = ok ? forecast : TWeatherForecast{};
-  WeatherPanel->SetCaption(Q(WeatherPanelText(ok, current, error, FSettings.TU, FTexts)));
+  if (ok || FWeatherRefresh.LastGood() == 0) {
+    if (!FWeatherHint.isEmpty()) SetPlainToolTip(WeatherPanel, FWeatherHint);
+    FWeatherHint.clear();
+    FCW = ok ? current : TCurrentWeather{};
+    FWF = ok ? forecast : TWeatherForecast{};
+    WeatherPanel->SetCaption(Q(WeatherPanelText(ok, current, error, FSettings.TU, FTexts)));
+  } else {
+    // A failed refresh keeps the last good weather on the panel, and its hint says since when.
+    if (FWeatherHint.isEmpty()) FWeatherHint = WeatherPanel->toolTip();
+    SetPlainToolTip(WeatherPanel, FWeatherHint + QLatin1Char('\n') +
+                                      Q(FTexts.Get("lc_WeatherStale", "Could not refresh; weather of") + ": " +
+                                        DateTimeText(FWeatherRefresh.LastGood())));
+  }
   if (thenShowBalloon) ShowForecastBalloon();
 }
 

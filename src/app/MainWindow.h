@@ -18,8 +18,10 @@
 #include "appbar/AppBar.h"
 #include "appbar/AppBarWindow.h"
 #include "bar/BarTexts.h"
+#include "bar/WeatherRefresh.h"
 #include "core/Clock.h"
 #include "core/VersionInfo.h"
+#include "feeds/OpenMeteo.h"
 #include "feeds/Valtri_WeatherForecast.h"
 #include "gui/BackgroundRunner.h"
 #include "settings/BarSettings.h"
@@ -137,7 +139,9 @@ class Twnd_zentrix_Main : public QWidget, public TAppBarWindow, public QAbstract
   void WritePanelDump() const;
   void ShowBalloon(QWidget* anchor, const TBalloonText& balloon);
   void PlaceCountdownPanel();
-  void StartWeatherFetch(bool thenShowBalloon);
+  // thenShowBalloon: a double-click on the panel; force: asked for now (the settings changed),
+  // not held back after failures.
+  void StartWeatherFetch(bool thenShowBalloon, bool force = false);
   void WeatherFetched(bool ok, const TCurrentWeather& current, const TWeatherForecast& forecast,
                       const std::string& error, bool thenShowBalloon);
   void ShowForecastBalloon();
@@ -199,6 +203,8 @@ class Twnd_zentrix_Main : public QWidget, public TAppBarWindow, public QAbstract
   TCurrentWeather FCW;
   TWeatherForecast FWF;
   bool FWeatherBalloonPending = false;
+  TWeatherRefresh FWeatherRefresh;
+  QString FWeatherHint;  // the panel's hint without the note of a failed refresh
   // Last: it goes first, so no answer arrives at a half-destroyed bar.
   TBackgroundTask FWeatherTask{this};
 };

@@ -351,6 +351,22 @@ QWidget* Tdlg_zentrix_Prefs::BuildWeatherPage() {
   units->addWidget(rgTU, 1);
   units->addWidget(rgWSU, 1);
   layout->addLayout(units);
+  // The service: the keyless one, or the keyed one with the user's own key.
+  auto* service = new QHBoxLayout;
+  service->addWidget(AddLabel("lWSV", QStringLiteral("服务:"), page));
+  cbWSV = new QComboBox(page);
+  cbWSV->setObjectName(QStringLiteral("cbWSV"));
+  cbWSV->addItem(QStringLiteral("Open-Meteo"), QStringLiteral("open-meteo"));
+  cbWSV->addItem(Q(Texts().Get("lc_KeyedService", "Service with a key")), QStringLiteral("keyed"));
+  service->addWidget(cbWSV);
+  eWKY = new QLineEdit(page);
+  eWKY->setObjectName(QStringLiteral("eWKY"));
+  eWKY->setPlaceholderText(Q(Texts().Get("lc_ApiKey", "API key")));
+  eWKY->setMaxLength(64);
+  service->addWidget(eWKY, 1);
+  connect(cbWSV, &QComboBox::currentIndexChanged, this,
+          [this] { eWKY->setEnabled(cbWSV->currentData().toString() == QStringLiteral("keyed")); });
+  layout->addLayout(service);
   auto* interval = new QHBoxLayout;
   interval->addWidget(AddLabel("lWRI", QStringLiteral("刷新时间间隔[分钟]:"), page));
   seWRI = AddSpin("seWRI", 0, kMaxIntervalMinutes, page);
@@ -491,7 +507,9 @@ void Tdlg_zentrix_Prefs::bSearchClick() {
   TWeatherLocations locations;
   QString error;
   try {
-    if (!SearchLocations(FContext.ApiKey, text, locations, FContext.Service)) {
+    const bool keyed = cbWSV->currentData().toString() == QStringLiteral("keyed");
+    const std::string key = eWKY->text().trimmed().isEmpty() ? FContext.ApiKey : eWKY->text().trimmed().toStdString();
+    if (!SearchLocations(key, text, locations, keyed ? FContext.Service : FContext.KeylessService)) {
       error = Q(Texts().Get("lc_SearchFailed", "The place search failed."));
       if (!WeatherLastError().empty()) error += QStringLiteral("\n") + Q(WeatherLastError());
       locations.clear();
@@ -536,6 +554,9 @@ void Tdlg_zentrix_Prefs::Fill(const TPrefsValues& values) {
   SetRadioIndex(rgWSU, s.WSU);
   SetRadioIndex(rgTU, s.TU);
   cbLoc->setEditText(Q(s.WL));
+  cbWSV->setCurrentIndex(s.WSV == "keyed" ? 1 : 0);
+  eWKY->setText(Q(s.WKY));
+  eWKY->setEnabled(s.WSV == "keyed");
   seWRI->setValue(s.WRI);
   seST->setValue(s.ST);
   cbxSlide->setChecked(s.SE);
@@ -576,6 +597,8 @@ void Tdlg_zentrix_Prefs::Store(TPrefsValues& values) const {
   s.WSU = RadioIndex(rgWSU);
   s.TU = RadioIndex(rgTU);
   s.WL = PlaceFromLocationText(cbLoc->currentText().toStdString());
+  s.WSV = cbWSV->currentData().toString().toStdString();
+  s.WKY = eWKY->text().trimmed().toStdString();
   s.WRI = seWRI->value();
   s.ST = seST->value();
   s.SE = cbxSlide->isChecked();

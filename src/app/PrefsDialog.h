@@ -54,8 +54,10 @@ struct TPrefsContext {
   const TInterfaceTexts* Texts = nullptr;       // null: the English defaults
   TLocalizationController* LangCtrl = nullptr;  // when set, the dialog's captions are translated
   const TClock* Clock = nullptr;                // null: the system clock
-  TWeatherService Service;                      // where the place search goes
-  std::string ApiKey;                           // the weather service's key
+  TWeatherService Service;                      // where the keyed service's place search goes
+  std::string ApiKey;                           // the keyed service's key when none is entered
+  // Where the keyless service's place search goes.
+  TWeatherService KeylessService = WeatherServiceNamed("open-meteo");
   // Opens a web address; null: the desktop's default handler (OpenAddress).
   std::function<bool(const std::string&)> OpenLink;
   std::vector<std::string> Monitors;  // the connected monitors' names, offered for the bar's place
@@ -138,6 +140,8 @@ class Tdlg_zentrix_Prefs : public QDialog {
   QGroupBox* rgTU = nullptr;
   QGroupBox* rgWSU = nullptr;
   QSpinBox* seWRI = nullptr;
+  QComboBox* cbWSV = nullptr;  // item data: the service's setting value
+  QLineEdit* eWKY = nullptr;   // the keyed service's key
   QLabel* Image1 = nullptr;
   QComboBox* eRSS = nullptr;
   QCheckBox* cbxTicker = nullptr;

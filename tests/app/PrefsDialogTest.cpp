@@ -51,6 +51,8 @@ TPrefsValues ChangedValues() {
   s.EC = true;
   s.EN = "Zkouška";
   s.EDT = EncodeDate(2027, 3, 1) + EncodeTime(18, 30, 15, 0);
+  s.WSV = "keyed";
+  s.WKY = "mykey0123456789";
   for (std::size_t i = 0; i < s.ShortCuts.size(); ++i) s.ShortCuts[i] = 0x4000 | 0x2000 | ('A' + static_cast<int>(i));
   for (int day = 1; day <= 366; ++day) v.Names.push_back(std::to_string(day) + "=");
   v.Names[0] = "1=New Year's Day";
@@ -286,6 +288,7 @@ TEST_P(PlaceSearchTest, FillsTheListOrLeavesItEmpty) {
   FServer.Route(SearchTarget("Prague"), c.Reply);
   if (c.ErrorShown) NextAnswer(QMessageBox::Ok);
   TPrefsValues values;
+  values.Settings.WSV = "keyed";
   const bool ok = Show(values, [&](Tdlg_zentrix_Prefs& d) {
     d.cbLoc->addItem(QStringLiteral("Stale entry"));
     d.cbLoc->setEditText(QStringLiteral(" Prague "));
@@ -334,10 +337,35 @@ INSTANTIATE_TEST_SUITE_P(
         TSearchCase{"Garbage", TTestReply::Ok(std::string("\x01\xFF\xFE garbage \x00 bytes", 18)), {}, true}),
     [](const ::testing::TestParamInfo<TSearchCase>& info) { return std::string(info.param.Name); });
 
+// The keyless service is the default; its place search goes to its own host, without a key.
+TEST_F(PrefsDialogTest, TheKeylessServiceSearchesWithoutAKey) {
+  FContext.KeylessService.Host = FServer.HostPort();
+  FServer.Route("/v1/search?name=Brno&count=10&language=en&format=json",
+                TTestReply::Ok(R"({"results":[{"name":"Brno","latitude":49.19,"longitude":16.61,"country_code":"CZ",)"
+                               R"("admin1":"South Moravian","country":"Czechia"}]})",
+                               "application/json"));
+  TPrefsValues values;
+  ASSERT_TRUE(Show(values, [](Tdlg_zentrix_Prefs& d) {
+    EXPECT_EQ(d.cbWSV->currentData().toString(), QStringLiteral("open-meteo"));
+    EXPECT_FALSE(d.eWKY->isEnabled()) << "no key for the keyless service";
+    d.cbLoc->setEditText(QStringLiteral("Brno"));
+    d.bSearch->click();
+    EXPECT_EQ(d.cbLoc->currentText(), QStringLiteral("Brno,Czechia (South Moravian)"));
+    d.cbWSV->setCurrentIndex(1);
+    EXPECT_TRUE(d.eWKY->isEnabled());
+    d.eWKY->setText(QStringLiteral(" abc "));
+    d.bOK->click();
+  }));
+  EXPECT_EQ(values.Settings.WL, "Brno,Czechia");
+  EXPECT_EQ(values.Settings.WSV, "keyed");
+  EXPECT_EQ(values.Settings.WKY, "abc");
+}
+
 TEST_F(PrefsDialogTest, AnUnreachableServiceIsReportedAndTheCursorRestored) {
   FContext.Service.Host = "127.0.0.1:1";
   NextAnswer(QMessageBox::Ok);
   TPrefsValues values;
+  values.Settings.WSV = "keyed";
   Show(values, [](Tdlg_zentrix_Prefs& d) {
     d.cbLoc->setEditText(QStringLiteral("Prague"));
     d.bSearch->click();
