@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -222,9 +223,8 @@ void Twnd_zentrix_DeskExp::LangCtrlLanguageChanged() {
 void Twnd_zentrix_DeskExp::SetInfoValue(int key, const QString& text) {
   const auto it = FRows.find(key);
   if (it == FRows.end()) return;
-  const QString cut = text.size() > static_cast<qsizetype>(kDeskExpValueLength)
-                          ? Q(CutValue(text.toStdString()))
-                          : text;
+  const QString cut =
+      text.size() > static_cast<qsizetype>(kDeskExpValueLength) ? Q(CutValue(text.toStdString())) : text;
   if (it->second->text(1) != cut) it->second->setText(1, cut);
 }
 
@@ -298,8 +298,8 @@ void Twnd_zentrix_DeskExp::Update() {
       const QImage buffer(reinterpret_cast<const uchar*>(area.Pixels.data()), FDcx, FDcy, FDcx * 4,
                           QImage::Format_RGB32);
       // Without smoothing, so each screen pixel stays a square of the zoom's size.
-      QImage picture = buffer.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                           .convertToFormat(QImage::Format_RGB32);
+      QImage picture =
+          buffer.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
       const auto invert = [&picture](int x, int y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         line[x] ^= 0x00FFFFFFu;
@@ -374,8 +374,10 @@ void Twnd_zentrix_DeskExp::RestoreProperties(TSettingsStore& store, std::string_
   Zoom->setValue(std::clamp(store.ReadInteger(base + "\\Zoom", kInitialZoom), 0, 9));
   const int treeHeight = store.ReadInteger(base + "\\TreeHeight", -1);
   if (treeHeight > 0) {
-    const int total = Splitter1->sizes().value(0) + Splitter1->sizes().value(1);
-    Splitter1->setSizes({treeHeight, std::max(total - treeHeight, 40)});
+    // The splitter shares its height as laid out for the restored size, not as built.
+    layout()->activate();
+    const int total = Splitter1->height() - Splitter1->handleWidth();
+    Splitter1->setSizes({treeHeight, std::max(total - treeHeight, Panel1->minimumHeight())});
   }
   SetupCapture(ZoomFactor());
 }

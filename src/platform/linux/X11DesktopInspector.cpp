@@ -82,12 +82,12 @@ class TX11DesktopInspector final : public TDesktopInspector {
     const TRect part = wanted.Intersected({0, 0, FScreenWidth, FScreenHeight});
     if (part.IsEmpty()) return out;
     xcb_generic_error_t* error = nullptr;
-    auto image = Own(xcb_get_image_reply(
-        FC,
-        xcb_get_image(FC, XCB_IMAGE_FORMAT_Z_PIXMAP, FRoot, static_cast<std::int16_t>(part.Left),
-                      static_cast<std::int16_t>(part.Top), static_cast<std::uint16_t>(part.Width()),
-                      static_cast<std::uint16_t>(part.Height()), ~0u),
-        &error));
+    auto image = Own(
+        xcb_get_image_reply(FC,
+                            xcb_get_image(FC, XCB_IMAGE_FORMAT_Z_PIXMAP, FRoot, static_cast<std::int16_t>(part.Left),
+                                          static_cast<std::int16_t>(part.Top), static_cast<std::uint16_t>(part.Width()),
+                                          static_cast<std::uint16_t>(part.Height()), ~0u),
+                            &error));
     std::free(error);
     if (!image) return out;
     const int bpp = BitsPerPixel(image->depth);
@@ -134,8 +134,8 @@ class TX11DesktopInspector final : public TDesktopInspector {
     // All requests first, then the answers: one round trip for the lot.
     const auto classCookie = xcb_get_property(FC, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, kMaxPropertyWords);
     const auto netNameCookie = xcb_get_property(FC, 0, window, FNetWmName, FUtf8String, 0, kMaxPropertyWords);
-    const auto nameCookie = xcb_get_property(FC, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                             kMaxPropertyWords);
+    const auto nameCookie =
+        xcb_get_property(FC, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyWords);
     const auto pidCookie = xcb_get_property(FC, 0, window, FNetWmPid, XCB_ATOM_CARDINAL, 0, 1);
     const std::string wmClass = PropertyText(classCookie);
     // WM_CLASS is "instance\0class\0": the class names the program.
@@ -317,8 +317,8 @@ TPackageInfo PackageInfoOfFile(const std::string& file) {
     package = ParseDpkgOwner(RunForOutput("dpkg-query", {"-S", merged}), merged);
   }
   if (package.empty()) return {};
-  return ParseDpkgFields(RunForOutput(
-      "dpkg-query", {"-W", "-f", "${binary:Summary}\\n${Maintainer}\\n${Version}\\n", package}));
+  return ParseDpkgFields(
+      RunForOutput("dpkg-query", {"-W", "-f", "${binary:Summary}\\n${Maintainer}\\n${Version}\\n", package}));
 }
 
 }  // namespace zentrix
