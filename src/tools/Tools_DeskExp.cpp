@@ -294,7 +294,10 @@ void Twnd_zentrix_DeskExp::Update() {
   const int h = PaintBox->height();
   if (FDcx > 0 && FDcy > 0) {
     TScreenPixels area = FInspector->Capture(p.X - FDcx / 2, p.Y - FDcy / 2, FDcx, FDcy);
-    if (area.Width == FDcx && area.Height == FDcy) {
+    // The same pixels at the same size give the same picture: nothing is drawn again.
+    const bool same =
+        area.Width == FLastArea.Width && area.Pixels == FLastArea.Pixels && PaintBox->Picture().size() == QSize(w, h);
+    if (area.Width == FDcx && area.Height == FDcy && !same) {
       const QImage buffer(reinterpret_cast<const uchar*>(area.Pixels.data()), FDcx, FDcy, FDcx * 4,
                           QImage::Format_RGB32);
       // Without smoothing, so each screen pixel stays a square of the zoom's size.
@@ -307,6 +310,8 @@ void Twnd_zentrix_DeskExp::Update() {
       for (int y = h / 4; y < h - h / 4; ++y) invert(w / 2, y);
       for (int x = w / 4; x < w - w / 4; ++x) invert(x, h / 2);
       PaintBox->SetPicture(std::move(picture));
+    }
+    if (area.Width == FDcx && area.Height == FDcy) {
       const std::uint32_t c = area.Pixels[static_cast<std::size_t>(FDcy / 2) * FDcx + FDcx / 2];
       const auto r = static_cast<std::uint8_t>(c >> 16), g = static_cast<std::uint8_t>(c >> 8),
                  b = static_cast<std::uint8_t>(c);
@@ -314,6 +319,7 @@ void Twnd_zentrix_DeskExp::Update() {
       SetInfoValue(dkHtml, Q(HtmlColourText(r, g, b)));
       SetInfoValue(dkRgb, Q(RgbColourText(r, g, b)));
     }
+    FLastArea = std::move(area);
   }
 
   const std::uint32_t window = FInspector->WindowAt(p);

@@ -108,6 +108,7 @@ class Twnd_zentrix_DeskExp : public TToolWindow {
   std::uint32_t hwin = 0;
   std::uint32_t pid = 0;
   bool FHaveWindow = false;
+  TScreenPixels FLastArea;
   std::map<std::uint32_t, TPackageInfo> FPackages;
   std::map<int, QTreeWidgetItem*> FRows;
   int FWindowReads = 0;

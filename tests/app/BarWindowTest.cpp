@@ -12,9 +12,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -457,7 +457,6 @@ INSTANTIATE_TEST_SUITE_P(Names, BarDatePanelTest,
                                          TLongNameCase{"WomensDay", "en", TDateParts{2026, 3, 8, 12, 0, 0, 0},
                                                        "International Women's Day", "8.3.2026"}),
                          [](const auto& info) { return std::string(info.param.Name); });
-
 
 // The magnifier and a stand-in spreadsheet, whose hot key is the magnifier's freeze key.
 void RegisterMagnifierAndSheet(TToolWindows& windows) {

@@ -99,8 +99,8 @@ TEST_F(DeskExpWindowTest, TheColourUnderThePointerInThreeNotations) {
     const char* Rgb;
   };
   Twnd_zentrix_DeskExp& w = Open();
-  for (const TCase& c : {TCase{0xFF0000u, "clRed", "#FF0000", "255  0  0"},
-                         TCase{0x123456u, "$00563412", "#123456", "18  52  86"}}) {
+  for (const TCase& c :
+       {TCase{0xFF0000u, "clRed", "#FF0000", "255  0  0"}, TCase{0x123456u, "$00563412", "#123456", "18  52  86"}}) {
     // Only the pixel under the pointer has the colour.
     FScreen.Pixel = [&](int x, int y) { return x == FScreen.Pointer.X && y == FScreen.Pointer.Y ? c.Pixel : 0u; };
     w.TimerTimer();
