@@ -32,7 +32,7 @@ struct TDesktopWindowInfo {
   std::uint32_t Handle = 0;
   std::string ClassName;
   std::string Text;
-  std::uint32_t Process = 0;  // 0 when the window does not say
+  std::uint32_t Process = 0;  // _NET_WM_PID, else the X server's record of the client; 0 unknown
   TRect Rect;                 // the window with its frame, screen coordinates
   TRect ClientRect;           // the window's own area, screen coordinates
 };

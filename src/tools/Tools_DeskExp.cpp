@@ -162,7 +162,6 @@ Twnd_zentrix_DeskExp::Twnd_zentrix_DeskExp(QWidget* owner, const TToolContext& c
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 5, 5, 5);
   layout->addWidget(Splitter1);
-  Splitter1->setSizes({538 - 10 - kPanelHeight, kPanelHeight});
 
   acActive->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
   acActive->setShortcutContext(Qt::WindowShortcut);
@@ -178,6 +177,12 @@ Twnd_zentrix_DeskExp::Twnd_zentrix_DeskExp(QWidget* owner, const TToolContext& c
   if (context.LangCtrl != nullptr)
     connect(context.LangCtrl, &TLocalizationController::LanguageChanged, this, [this] { LangCtrlLanguageChanged(); });
   LangCtrlLanguageChanged();
+  // The whole list shows at the first show; fonts with taller rows (Chinese) make the window
+  // taller than designed rather than hide rows.
+  const int listHeight = Tree->sizeHintForRow(0) * static_cast<int>(DeskExpRows().size()) + 2 * Tree->frameWidth();
+  const int needed = listHeight + kPanelHeight + Splitter1->handleWidth() + 10;
+  if (height() < needed) resize(width(), needed);
+  Splitter1->setSizes({listHeight, kPanelHeight});
   SetupCapture(ZoomFactor());
   Panel1Resize();
   SetInfoValue(dkZoom, QStringLiteral("%1x").arg(ZoomFactor()));

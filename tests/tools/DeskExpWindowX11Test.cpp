@@ -2,6 +2,8 @@
 // pointer as xprop sees it, its process and executable, the colour of the screen there, and the
 // freeze key typed on the keyboard.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kXprop = "/usr/bin/xprop";
+constexpr const char* kXmessage = "/usr/bin/xmessage";
 
 // A plain window of one colour, placed at the left of the screen, away from the magnifier.
 std::unique_ptr<QWidget> ColouredWindow(QColor colour, const QString& title, QPoint at) {
@@ -163,6 +166,30 @@ TEST_F(DeskExpWindowX11Test, APictureOfTheScreenAtZoomOneAndTen) {
     EXPECT_NEAR(firstRed, (w / zoom / 2) * w / (w / zoom), zoom + 1) << "zoom " << zoom;
     EXPECT_EQ(FWindow->dcx(), w / zoom);
   }
+}
+
+TEST_F(DeskExpWindowX11Test, AProgramThatDoesNotNameItsProcessIsFoundWithItsPackage) {
+  // xmessage sets no _NET_WM_PID: the X server knows its client's process.
+  if (!std::filesystem::exists(kXmessage)) GTEST_SKIP() << "no xmessage";
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(kXmessage, "xmessage", "-geometry", "+30+520", "-name", "probe", "magnifier probe", nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  WarpPointer({60, 540});
+  const bool found = QTest::qWaitFor([&] { return Value(dkPid) == std::to_string(child); }, 5000);
+  const std::string description =
+      QTest::qWaitFor([&] { return !Value(dkDescription).empty(); }, 5000) ? Value(dkDescription) : std::string();
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(found) << "pid " << Value(dkPid) << ", class " << Value(dkClass);
+  EXPECT_EQ(Value(dkClass), "Xmessage");
+  EXPECT_EQ(Value(dkFile), std::filesystem::canonical(kXmessage).string());
+  // x11-utils owns xmessage: its summary, maintainer and version.
+  EXPECT_FALSE(description.empty());
+  EXPECT_FALSE(Value(dkCompany).empty());
+  EXPECT_FALSE(Value(dkVersion).empty());
 }
 
 }  // namespace

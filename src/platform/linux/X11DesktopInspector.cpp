@@ -2,6 +2,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -153,6 +154,7 @@ class TX11DesktopInspector final : public TDesktopInspector {
     auto pid = Own(xcb_get_property_reply(FC, pidCookie, nullptr));
     if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
       info.Process = *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.get()));
+    if (info.Process == 0) info.Process = ClientPid(window);
     ReadRects(window, info.Rect, info.ClientRect);
     return info;
   }
@@ -203,6 +205,29 @@ class TX11DesktopInspector final : public TDesktopInspector {
                        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
   }
 
+  // The process of the client that created window, as the X server knows it (X-Resource 1.2);
+  // 0 for a remote client or a server without the extension.
+  std::uint32_t ClientPid(xcb_window_t window) {
+    if (!FResChecked) {
+      FResChecked = true;
+      const xcb_query_extension_reply_t* ext = xcb_get_extension_data(FC, &xcb_res_id);
+      if (ext != nullptr && ext->present) {
+        auto version = Own(xcb_res_query_version_reply(FC, xcb_res_query_version(FC, 1, 2), nullptr));
+        FHasRes = version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+      }
+    }
+    if (!FHasRes) return 0;
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto reply = Own(xcb_res_query_client_ids_reply(FC, xcb_res_query_client_ids(FC, 1, &spec), nullptr));
+    if (!reply) return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+      if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+          xcb_res_client_id_value_value_length(it.data) >= 1)
+        return *xcb_res_client_id_value_value(it.data);
+    }
+    return 0;
+  }
+
   bool HasWmState(xcb_window_t window) {
     auto reply = Own(xcb_get_property_reply(FC, xcb_get_property(FC, 0, window, FWmState, FWmState, 0, 0), nullptr));
     return reply && reply->type == FWmState;
@@ -246,6 +271,8 @@ class TX11DesktopInspector final : public TDesktopInspector {
   xcb_atom_t FNetWmName = XCB_ATOM_NONE;
   xcb_atom_t FNetWmPid = XCB_ATOM_NONE;
   xcb_atom_t FUtf8String = XCB_ATOM_NONE;
+  bool FResChecked = false;
+  bool FHasRes = false;
   // The pointer query's child of the root, and the frame and client found last: moving within
   // one window asks nothing more.
   xcb_window_t FLastChild = XCB_WINDOW_NONE;
