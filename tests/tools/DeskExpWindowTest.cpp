@@ -226,6 +226,19 @@ TEST_F(DeskExpWindowTest, DoubleClickShowsAValueToCopyAndAHeadingNothing) {
   EXPECT_EQ(html->text(1), QStringLiteral("#123456")) << "what is typed is thrown away";
 }
 
+TEST_F(DeskExpWindowTest, TheSplitterResizesThePictureAndItsRowsFollow) {
+  Twnd_zentrix_DeskExp& w = Open();
+  w.Zoom->setValue(1);
+  const int before = w.PaintBox->height();
+  const QList<int> sizes = w.Splitter1->sizes();
+  w.Splitter1->setSizes({sizes[0] - 60, sizes[1] + 60});
+  ASSERT_TRUE(WaitFor([&] { return w.PaintBox->height() == before + 60; }, 2000)) << w.PaintBox->height();
+  EXPECT_EQ(Value(dkPictureHeight), std::to_string(before + 60));
+  EXPECT_EQ(Value(dkPictureWidth), std::to_string(w.PaintBox->width()));
+  EXPECT_EQ(Value(dkZoom), "2x");
+  EXPECT_EQ(w.dcy(), (before + 60) / 2) << "the captured area follows the picture";
+}
+
 TEST_F(DeskExpWindowTest, ZoomAndListHeightAreKeptWithThePlacement) {
   Twnd_zentrix_DeskExp& w = Open();
   w.Zoom->setValue(7);
