@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
@@ -241,8 +242,19 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   connect(qApp, &QGuiApplication::screenRemoved, this, [this] { DockAgain(); });
   connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { DockAgain(); });
   FDock.HotKeys->OnHotKey = [this](int id) {
-    if (id >= 1 && id <= static_cast<int>(FHotKeyActions.size()))
-      FHotKeyActions[static_cast<std::size_t>(id - 1)]->trigger();
+    if (id < 1 || id > static_cast<int>(FHotKeyActions.size())) return;
+    QAction* action = FHotKeyActions[static_cast<std::size_t>(id - 1)];
+    // The active tool window's own key wins over a bar hot key on the same keys (the magnifier
+    // freezes with Ctrl+Alt+S, the spreadsheet's key, while it is the active window).
+    if (auto* active = qobject_cast<TToolWindow*>(QApplication::activeWindow())) {
+      for (QAction* own : active->actions()) {
+        if (own->isEnabled() && !own->shortcut().isEmpty() && own->shortcut() == action->shortcut()) {
+          own->trigger();
+          return;
+        }
+      }
+    }
+    action->trigger();
   };
 
   FWebUpdate = new TUpdateChecker(kProductPageUrl, FOptions.Version.Version, this);
@@ -309,6 +321,10 @@ QAction* Twnd_zentrix_Main::AddToolAction(const TToolEntry& tool) {
   // A window this version does not have keeps its entry disabled.
   action->setEnabled(tool.Kind && FToolWindows->Available(*tool.Kind));
   if (tool.Kind) connect(action, &QAction::triggered, this, [this, k = *tool.Kind] { OpenToolWindow(k); });
+  if (tool.Action == "acDeskExpOnOff") {
+    action->setEnabled(FToolWindows->Available(TToolKind::tkDeskExp));
+    connect(action, &QAction::triggered, this, [this] { acDeskExpOnOffExecute(); });
+  }
   return action;
 }
 
@@ -332,7 +348,7 @@ void Twnd_zentrix_Main::BuildMenu() {
   PopupMenu->addSeparator();
 
   // By hot key id, which is also the menu's order. The magnifier's switch acts on the magnifier
-  // window's own switch, which comes with that window; until then it stays disabled and hidden.
+  // window's own switch; its entry stays hidden, its hot key works.
   for (const TToolEntry& tool : kTools)
     FHotKeyActions[static_cast<std::size_t>(tool.HotKeyId - 1)] = AddToolAction(tool);
   for (QAction* action : FHotKeyActions) {
@@ -497,6 +513,13 @@ void Twnd_zentrix_Main::OpenToolWindow(TToolKind kind) {
   // The weather window shows the bar's last weather: fetch it before the window first exists.
   if (kind == TToolKind::tkWeather && !FToolWindows->Window(kind)) WeatherTimerTimer();
   FToolWindows->Open(kind);
+}
+
+void Twnd_zentrix_Main::acDeskExpOnOffExecute() {
+  // The magnifier's own switch, when the magnifier exists.
+  if (TToolWindow* magnifier = FToolWindows->Window(TToolKind::tkDeskExp)) {
+    if (auto* active = magnifier->findChild<QAction*>(QStringLiteral("acActive"))) active->trigger();
+  }
 }
 
 void Twnd_zentrix_Main::acPrefsExecute() {

@@ -109,6 +109,7 @@ class Twnd_zentrix_Main : public QWidget, public TAppBarWindow, public QAbstract
   void LangCtrlLanguageChanged();
   void acAutoHideExecute();
   void acTickerExecute();
+  void acDeskExpOnOffExecute();
   void acPrefsExecute();
   // The execute handler of the tool actions: the first request creates the window.
   void OpenToolWindow(TToolKind kind);

@@ -4,6 +4,7 @@
 #include "tools/Tools_Calendar.h"
 #include "tools/Tools_CodeTools.h"
 #include "tools/Tools_RSS.h"
+#include "tools/Tools_DeskExp.h"
 
 namespace zentrix {
 
@@ -24,6 +25,9 @@ void RegisterToolWindows(TToolWindows& windows) {
   });
   windows.Register(TToolKind::tkRSS,
                    [](QWidget* owner, const TToolContext& context) { return new Twnd_zentrix_RSS(owner, context); });
+  windows.Register(TToolKind::tkDeskExp, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_DeskExp(owner, context);
+  });
 }
 
 }  // namespace zentrix

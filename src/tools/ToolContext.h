@@ -3,12 +3,14 @@
 #include <QPixmap>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/Clock.h"
 #include "core/InterfaceTexts.h"
 #include "feeds/Valtri_WeatherForecast.h"
 #include "gui/BackgroundRunner.h"
+#include "platform/DesktopInspector.h"
 #include "platform/OpenAddress.h"
 #include "settings/SettingsStore.h"
 #include "widgets/BarImages.h"
@@ -34,6 +36,8 @@ struct TToolContext {
   std::function<bool(const std::string&)> OpenLink = OpenAddress;
   // Where network and disk work runs (TBackgroundTask takes it).
   TBackgroundRunner* Runner = &TBackgroundRunner::Threads();
+  // The screen and its windows for the magnifier; null: the application's X11 display.
+  std::function<std::unique_ptr<TDesktopInspector>()> Desktop;
 
   const TInterfaceTexts& TextsOrDefaults() const;
   const TClock& ClockOrSystem() const { return Clock ? *Clock : SystemClock(); }

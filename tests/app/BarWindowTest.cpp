@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWidget>
@@ -32,8 +33,10 @@
 #include "settings/DataFiles.h"
 #include "settings/WindowPlacement.h"
 #include "support/GuiFixture.h"
+#include "support/RunProcess.h"
 #include "tools/ToolWindow.h"
 #include "tools/ToolWindows.h"
+#include "tools/Tools_DeskExp.h"
 
 namespace zentrix::test {
 extern bool GXvfbRunning;
@@ -454,6 +457,47 @@ INSTANTIATE_TEST_SUITE_P(Names, BarDatePanelTest,
                                          TLongNameCase{"WomensDay", "en", TDateParts{2026, 3, 8, 12, 0, 0, 0},
                                                        "International Women's Day", "8.3.2026"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The magnifier and a stand-in spreadsheet, whose hot key is the magnifier's freeze key.
+void RegisterMagnifierAndSheet(TToolWindows& windows) {
+  windows.Register(TToolKind::tkDeskExp, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_DeskExp(owner, context);
+  });
+  windows.Register(TToolKind::tkSpreadsheet, [](QWidget* owner, const TToolContext& context) {
+    return new TToolWindow(owner, context, TToolKind::tkSpreadsheet);
+  });
+}
+
+TEST_F(BarWindowTest, CtrlAltSFreezesTheActiveMagnifierAndOpensTheSpreadsheetOtherwise) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool";
+  Twnd_zentrix_Main& bar = StartBar(RegisterMagnifierAndSheet);
+  const auto ctrlAltS = [] { return RunProcess("/usr/bin/xdotool", {"key", "ctrl+alt+s"}, {}, {}, 10).ExitCode == 0; };
+  Action(bar, "acDeskExp")->trigger();
+  auto* magnifier = qobject_cast<Twnd_zentrix_DeskExp*>(bar.ToolWindows().Window(TToolKind::tkDeskExp));
+  ASSERT_NE(magnifier, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return magnifier->isActiveWindow(); }));
+
+  ASSERT_TRUE(ctrlAltS());
+  ASSERT_TRUE(WaitFor([&] { return !magnifier->Active(); }, 3000)) << "the key did not reach the magnifier";
+  QTest::qWait(200);
+  EXPECT_EQ(bar.ToolWindows().Window(TToolKind::tkSpreadsheet), nullptr) << "the spreadsheet opened too";
+
+  // The bar's on/off action works the same switch.
+  Action(bar, "acDeskExpOnOff")->trigger();
+  EXPECT_TRUE(magnifier->Active());
+  Action(bar, "acDeskExpOnOff")->trigger();
+  EXPECT_FALSE(magnifier->Active());
+
+  // With another window active the key is the spreadsheet's again.
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return other.isActiveWindow(); }));
+  ASSERT_TRUE(ctrlAltS());
+  EXPECT_TRUE(WaitFor([&] { return bar.ToolWindows().Window(TToolKind::tkSpreadsheet) != nullptr; }, 3000));
+  EXPECT_FALSE(magnifier->Active());
+}
 
 }  // namespace
 }  // namespace zentrix::test
