@@ -3,8 +3,8 @@
 #include "tools/Tools_Calc.h"
 #include "tools/Tools_Calendar.h"
 #include "tools/Tools_CodeTools.h"
-#include "tools/Tools_RSS.h"
 #include "tools/Tools_DeskExp.h"
+#include "tools/Tools_RSS.h"
 
 namespace zentrix {
 
