@@ -2,6 +2,7 @@
 #include "tools/Tools_Calc.h"
 #include "tools/Tools_CodeTools.h"
 #include "tools/Tools_RSS.h"
+#include "tools/Tools_Weather.h"
 
 namespace zentrix {
 
@@ -16,6 +17,9 @@ void RegisterToolWindows(TToolWindows& windows) {
   });
   windows.Register(TToolKind::tkRSS,
                    [](QWidget* owner, const TToolContext& context) { return new Twnd_zentrix_RSS(owner, context); });
+  windows.Register(TToolKind::tkWeather, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_Weather(owner, context);
+  });
 }
 
 }  // namespace zentrix

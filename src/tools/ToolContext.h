@@ -28,6 +28,10 @@ struct TToolContext {
   // The bar's last weather answer; empty records until the first fetch ended well.
   const TCurrentWeather* Weather = nullptr;
   const TWeatherForecast* Forecast = nullptr;
+  // The weather service the bar is set to, and the key of the keyed one (the weather window asks
+  // the same service).
+  TWeatherService WeatherService;
+  std::string WeatherKey;
   // The bar's image list, by position.
   std::function<QPixmap(TBalloonIcon)> Image = BalloonIcon;
   // Opens a web address or file in the desktop's handler.
