@@ -371,7 +371,8 @@ void Twnd_zentrix_Weather::ShowWeather(TFetched fetched) {
   FillRows();
   Tree->setFocus();
   if (fetched.FailedIcon >= 0)
-    ErrorBox(Text("lc_IconNotOpened", "Cannot open the weather icon %s.").arg(Q(fetched.FailedIconFile)));
+    ErrorBox(Text("lc_IconNotOpened", "The weather icon cannot be opened:") + QLatin1Char('\n') +
+             Bounded(Q(fetched.FailedIconFile), kMaxCaptionLength));
   emit WeatherRefreshed(true);
 }
 
