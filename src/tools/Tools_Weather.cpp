@@ -65,8 +65,17 @@ class TWeatherRowDelegate : public QStyledItemDelegate {
       painter->drawText(QRect(cell.left(), cell.top() + 65, cell.width(), cell.height() - 65),
                         Qt::AlignHCenter | Qt::AlignTop, text);
     } else {
-      painter->setFont(option.font);
-      painter->drawText(cell.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop, text);
+      // Rows are 80 pixels whatever the script: a text too tall for them (a long condition,
+      // CJK line heights) is drawn smaller until it fits.
+      const QRect area = cell.adjusted(4, 0, -2, 0);
+      constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+      QFont font = option.font;
+      for (int step = 0; step < 4 && font.pointSizeF() > 0; ++step) {
+        if (QFontMetrics(font).boundingRect(area, kFlags, text).height() <= area.height()) break;
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+      }
+      painter->setFont(font);
+      painter->drawText(area, kFlags, text);
       if (column == 3) {
         const QPixmap moon = index.data(kMoonRole).value<QPixmap>();
         if (!moon.isNull()) painter->drawPixmap(cell.right() + 1 - 35, cell.top() + 5, moon);
@@ -190,6 +199,7 @@ Twnd_zentrix_Weather::Twnd_zentrix_Weather(QWidget* owner, const TToolContext& c
   Tree->setItemDelegate(new TWeatherRowDelegate(Tree));
   for (int c = 0; c < 4; ++c) Tree->setColumnWidth(c, kColumnWidths[c]);
   Tree->header()->setStretchLastSection(true);
+  Tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette dark = Tree->palette();
   dark.setColor(QPalette::Base, kTreeColour);
   dark.setColor(QPalette::Text, Qt::white);

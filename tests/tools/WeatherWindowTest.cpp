@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -19,6 +20,7 @@
 #include "astro/Reckonings.h"
 #include "feeds/OpenMeteo.h"
 #include "gui/LocaleTexts.h"
+#include "gui/PresetAnswers.h"
 #include "settings/BarSettings.h"
 #include "support/PngBytes.h"
 #include "support/TestHttpServer.h"
@@ -252,6 +254,23 @@ TEST_F(WeatherWindowTest, PolarPlacesShowWhetherTheSunStaysUpOrDown) {
       EXPECT_TRUE(Cell(r, 3).endsWith(QStringLiteral("\n\nSunrise: %1\nSunset: %1").arg(c.Shown)))
           << c.Shown << ": " << Cell(r, 3).toStdString();
   }
+}
+
+TEST_F(WeatherWindowTest, AMissingIconEndsTheRowsWithAMessageNamingIt) {
+  const std::string answer = ForecastAnswer(EncodeDate(2026, 12, 13));
+  Serve(kPrague, answer);
+  TCurrentWeather current;
+  TWeatherForecast days;
+  std::string error;
+  ASSERT_TRUE(ParseOpenMeteoForecast(answer, DataFolder().string(), current, days, error));
+  std::filesystem::remove(days[1]._imagefile);
+  Open();
+  NextAnswer(QMessageBox::Ok);
+  ASSERT_TRUE(Search("Prague,CZ"));
+  // The current conditions and the first day came before the missing one.
+  EXPECT_EQ(Tree().topLevelItemCount(), 2);
+  ASSERT_EQ(preset_answers::Answered().size(), 1);
+  EXPECT_TRUE(preset_answers::Answered().front().contains(QString::fromStdString(days[1]._imagefile)));
 }
 
 TEST_F(WeatherWindowTest, ARequestFromTheBarSearchesItsPlace) {
