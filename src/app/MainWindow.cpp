@@ -211,6 +211,9 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   tools.Weather = &FCW;
   tools.Forecast = &FWF;
   tools.DataFolder = FFiles.DataFolder;
+  tools.WeatherAccess = [this] {
+    return TToolContext::TWeatherAccess{BarWeatherService(FSettings), BarWeatherKey(FSettings)};
+  };
   FToolWindows = std::make_unique<TToolWindows>(this, std::move(tools));
   if (FOptions.RegisterTools)
     FOptions.RegisterTools(*FToolWindows);

@@ -344,8 +344,11 @@ bool GetWeather(const std::string& key, const std::string& location, bool downlo
 
 std::string WeatherConditionText(const TInterfaceTexts& texts, const std::string& weatherCode,
                                  const std::string& weatherDesc) {
-  for (const TCondition& c : kConditions) {
-    if (weatherCode == std::to_string(c.Code)) return texts.Get("wth_" + weatherCode, c.Text);
+  // The service's own words come first; the table's text only stands in for an answer without any.
+  if (weatherDesc.empty()) {
+    for (const TCondition& c : kConditions) {
+      if (weatherCode == std::to_string(c.Code)) return texts.Get("wth_" + weatherCode, c.Text);
+    }
   }
   return texts.Get("wth_" + weatherCode, weatherDesc);
 }

@@ -136,8 +136,8 @@ bool ParseObservationTime(std::string_view text, TDateTime& timeOfDay);
 // "2013-03-20" to a date; false when unreadable.
 bool ParseForecastDate(std::string_view text, TDateTime& date);
 
-// Condition text for a code: the language's "wth_<code>" text, by default the English text of
-// the code, or the service's own description for a code we do not know.
+// Condition text for a code: the language's "wth_<code>" text, by default the service's own
+// description, or the English text of a known code when the answer gave none.
 std::string WeatherConditionText(const TInterfaceTexts& texts, const std::string& weatherCode,
                                  const std::string& weatherDesc);
 // Every known code's key ("wth_113") and English text, for the localization layer.

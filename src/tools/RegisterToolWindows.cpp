@@ -5,6 +5,7 @@
 #include "tools/Tools_CodeTools.h"
 #include "tools/Tools_DeskExp.h"
 #include "tools/Tools_RSS.h"
+#include "tools/Tools_Weather.h"
 
 namespace zentrix {
 
@@ -27,6 +28,9 @@ void RegisterToolWindows(TToolWindows& windows) {
                    [](QWidget* owner, const TToolContext& context) { return new Twnd_zentrix_RSS(owner, context); });
   windows.Register(TToolKind::tkDeskExp, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_DeskExp(owner, context);
+  });
+  windows.Register(TToolKind::tkWeather, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_Weather(owner, context);
   });
 }
 

@@ -30,6 +30,14 @@ struct TToolContext {
   // The bar's last weather answer; empty records until the first fetch ended well.
   const TCurrentWeather* Weather = nullptr;
   const TWeatherForecast* Forecast = nullptr;
+  // The weather service the bar is set to, and the key of the keyed one (the weather window asks
+  // the same service). Asked on the interface thread at each use, since the user may change them
+  // while a window is open; by default the keyed service with the key the program was built with.
+  struct TWeatherAccess {
+    TWeatherService Service;
+    std::string Key = kWeatherApiKey;
+  };
+  std::function<TWeatherAccess()> WeatherAccess = [] { return TWeatherAccess{}; };
   // The bar's image list, by position.
   std::function<QPixmap(TBalloonIcon)> Image = BalloonIcon;
   // Opens a web address or file in the desktop's handler.

@@ -208,10 +208,10 @@ TEST_P(WeatherPanelTextTest, Caption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeatherPanelTextTest,
-                         testing::Values(TWeatherCase{"Celsius", true, "18", 0, "18 °C - Partly Cloudy"},
-                                         TWeatherCase{"Fahrenheit", true, "18", 1, "64 F - Partly Cloudy"},
-                                         TWeatherCase{"FahrenheitBelowZero", true, "-40", 1, "-40 F - Partly Cloudy"},
-                                         TWeatherCase{"FahrenheitOfNoNumber", true, "n/a", 1, "32 F - Partly Cloudy"},
+                         testing::Values(TWeatherCase{"Celsius", true, "18", 0, "18 °C - Partly cloudy"},
+                                         TWeatherCase{"Fahrenheit", true, "18", 1, "64 F - Partly cloudy"},
+                                         TWeatherCase{"FahrenheitBelowZero", true, "-40", 1, "-40 F - Partly cloudy"},
+                                         TWeatherCase{"FahrenheitOfNoNumber", true, "n/a", 1, "32 F - Partly cloudy"},
                                          TWeatherCase{"Failure", false, "18", 0,
                                                       "Unable to find any matching weather location."}),
                          [](const auto& info) { return std::string(info.param.Name); });

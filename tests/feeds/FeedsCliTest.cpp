@@ -81,7 +81,7 @@ TEST_F(FeedsCliTest, Commands) {
       {"WeatherGet",
        {"weather", "get", "New York", "--host", "http://@", "--key", "k"},
        0,
-       {"Condition: Clear/Sunny\n", "Temperature: 18 C\n", "Wind: 15 km/h NNE\n", "2013-03-20  20/10 C", "Cloudy"},
+       {"Condition: Sunny\n", "Temperature: 18 C\n", "Wind: 15 km/h NNE\n", "2013-03-20  20/10 C", "Cloudy"},
        ""},
       {"WeatherError", {"weather", "get", "Nowhere", "--host=http://@", "--key=k"}, 1, {}, "No matching location"},
       {"UpdateAvailable",

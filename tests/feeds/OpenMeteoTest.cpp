@@ -50,7 +50,7 @@ TEST(OpenMeteoTest, WmoCodesBecomeConditionsOfTheKeyedService) {
     }
     // Every code it gives is one the texts and translations know.
     if (*c.Code) {
-      EXPECT_EQ(WeatherConditionText(EnglishTexts(), condition.Code, "?"), condition.Text);
+      EXPECT_EQ(WeatherConditionText(EnglishTexts(), condition.Code, ""), condition.Text);
     }
   }
 }

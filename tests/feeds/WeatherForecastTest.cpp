@@ -377,8 +377,10 @@ TEST(WeatherTextsTest, ConditionTexts) {
     const char* Expected;
   };
   const TConditionCase cases[] = {
-      {&EnglishTexts(), "113", "Sunny", "Clear/Sunny"},
-      {&EnglishTexts(), "395", "x", "Moderate or heavy snow in area with thunder"},
+      {&EnglishTexts(), "113", "Sunny", "Sunny"},
+      {&EnglishTexts(), "113", "", "Clear/Sunny"},
+      {&EnglishTexts(), "395", "", "Moderate or heavy snow in area with thunder"},
+      {&german, "116", "", "Teilweise bew\xC3\xB6lkt"},
       {&EnglishTexts(), "999", "Something new", "Something new"},
       {&german, "116", "Partly cloudy", "Teilweise bew\xC3\xB6lkt"},
       {&german, "119", "Cloudy", "Cloudy"},
