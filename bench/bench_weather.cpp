@@ -83,7 +83,8 @@ void BM_WeatherWindowFill(benchmark::State& state) {
   window.resize(469, 626);
   window.ShowWindow();
   for (auto _ : state) {
-    zentrix::Twnd_zentrix_Weather::TFetched fetched = zentrix::Twnd_zentrix_Weather::FetchWeather(context, place);
+    zentrix::Twnd_zentrix_Weather::TFetched fetched =
+        zentrix::Twnd_zentrix_Weather::FetchWeather(context, context.WeatherAccess(), place);
     if (!fetched.Ok || fetched.Icons.size() != 6) state.SkipWithError("fetch");
     window.ShowWeather(std::move(fetched));
     window.Tree->viewport()->repaint();

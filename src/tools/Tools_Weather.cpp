@@ -311,9 +311,8 @@ void Twnd_zentrix_Weather::RefreshWeather() {
   FLI = LocList->indexOfTopLevelItem(selected);
   if (FLI < 0 || FLI >= static_cast<int>(FWL.size())) return;
   SetBusy(true);
-  FLoad.Run([context = FContext, access = FContext.WeatherAccess(), place = FWL[FLI]] {
-    return FetchWeather(context, access, place);
-  },
+  FLoad.Run([context = FContext, access = FContext.WeatherAccess(),
+             place = FWL[FLI]] { return FetchWeather(context, access, place); },
             [this](TFetched fetched) { ShowWeather(std::move(fetched)); });
 }
 
