@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "cli/CliCommand.h"
+#include "core/VersionInfo.h"
+#include "platform/Environment.h"
+#include "settings/DataFiles.h"
 
 namespace zentrix::cli {
 
@@ -24,6 +27,8 @@ double ParseReal(const std::string& text, const char* what) {
     throw EUsage(std::string("invalid ") + what + ": '" + text + "'");
   return value;
 }
+
+std::filesystem::path BarDataFolder() { return DataFolderPath(platform::UserDataFolder(), BuildVersionInfo()); }
 
 TDateTime ParseInstant(const std::string& text, const char* what) {
   TDateTime value = 0;

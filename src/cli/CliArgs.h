@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ namespace zentrix::cli {
 
 // Strict parsers for positional arguments; each raises EUsage naming `what` on bad input.
 // Negative numbers are ordinary values here, never options.
+// The bar's data folder of this user (settings and day-names files).
+std::filesystem::path BarDataFolder();
+
 std::int64_t ParseInteger(const std::string& text, const char* what);
 double ParseReal(const std::string& text, const char* what);
 TDateTime ParseInstant(const std::string& text, const char* what);

@@ -9,6 +9,9 @@
 #include "feeds/Valtri_RSS.h"
 #include "feeds/Valtri_WeatherForecast.h"
 #include "feeds/WebUpdate.h"
+#include "settings/BarSettings.h"
+#include "settings/DataFiles.h"
+#include "settings/SettingsStore.h"
 
 namespace zentrix::cli {
 namespace {
@@ -134,7 +137,11 @@ int WeatherFailure(TCliIo& io) {
 
 int RunWeather(const std::vector<std::string>& arguments, TCliIo& io) {
   std::vector<std::string> args = arguments;
-  const std::string provider = TakeOption(args, "--service").value_or("keyed");
+  // Without --service, the service the bar is set to.
+  const std::string provider = TakeOption(args, "--service").value_or([] {
+    TSettingsStore store(SettingsFilePath(BarDataFolder()));
+    return store.ReadString(std::string(kBarSection) + "\\WSV", TBarSettings{}.WSV);
+  }());
   if (provider != "keyed" && provider != "open-meteo") throw EUsage("unknown service '" + provider + "'");
   const bool keyless = provider == "open-meteo";
   // The keyless service has hosts of its own; --host sends both of its requests to one host.

@@ -17,7 +17,7 @@
 namespace zentrix::cli {
 namespace {
 
-std::filesystem::path DataFolder() { return DataFolderPath(platform::UserDataFolder(), BuildVersionInfo()); }
+std::filesystem::path DataFolder() { return BarDataFolder(); }
 
 // Language files ship beside the program or under the install prefix; a user may add his own in
 // the data folder.

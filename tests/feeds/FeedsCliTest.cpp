@@ -74,16 +74,20 @@ TEST_F(FeedsCliTest, Commands) {
        ""},
       {"RssNotAFeed", {"rss", "http://@/page.html"}, 1, {}, "This URL is not valid RSS feed."},
       {"WeatherSearch",
-       {"weather", "search", "New York", "--host", "http://@", "--key", "k"},
+       {"weather", "search", "New York", "--host", "http://@", "--key", "k", "--service", "keyed"},
        0,
        {"New York\tNew York\tUSA\t40.714\t-74.006\t8107916\thttp://w/ny\n"},
        ""},
       {"WeatherGet",
-       {"weather", "get", "New York", "--host", "http://@", "--key", "k"},
+       {"weather", "get", "New York", "--host", "http://@", "--key", "k", "--service", "keyed"},
        0,
        {"Condition: Sunny\n", "Temperature: 18 C\n", "Wind: 15 km/h NNE\n", "2013-03-20  20/10 C", "Cloudy"},
        ""},
-      {"WeatherError", {"weather", "get", "Nowhere", "--host=http://@", "--key=k"}, 1, {}, "No matching location"},
+      {"WeatherError",
+       {"weather", "get", "Nowhere", "--host=http://@", "--key=k", "--service=keyed"},
+       1,
+       {},
+       "No matching location"},
       {"UpdateAvailable",
        {"update-check", "@/webupdate.html", "--current", "1.9.0.0"},
        0,
@@ -116,8 +120,8 @@ TEST_F(FeedsCliTest, Commands) {
 
 TEST_F(FeedsCliTest, WeatherIconsGoToTheGivenFolder) {
   TTempDir dir;
-  const TProcessResult r =
-      RunCli({"weather", "get", "New York", "--host", FServer.Url(""), "--key", "k", "--icons", dir.Path().string()});
+  const TProcessResult r = RunCli({"weather", "get", "New York", "--host", FServer.Url(""), "--key", "k", "--icons",
+                                   dir.Path().string(), "--service", "keyed"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(TTempDir::Read(dir.Path() / "wsymbol_0001_sunny.png"), FSun);
   EXPECT_EQ(TTempDir::Read(dir.Path() / "wsymbol_0003_white_cloud.png"), FCloud);

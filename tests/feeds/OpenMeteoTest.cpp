@@ -6,6 +6,7 @@
 
 #include "feeds/OpenMeteo.h"
 #include "support/RunProcess.h"
+#include "support/TempDir.h"
 #include "support/TestHttpServer.h"
 
 namespace zentrix {
@@ -181,6 +182,15 @@ TEST(OpenMeteoTest, CliAsksBothRequestsOfOneHost) {
   EXPECT_NE(r.Err.find("No place is called Atlantis."), std::string::npos) << r.Err;
   EXPECT_EQ(test::RunCli({"weather", "get", "Prague", "--service", "open-meteo", "--key", "k"}).ExitCode, 2);
   EXPECT_EQ(test::RunCli({"weather", "get", "Prague", "--service", "elsewhere"}).ExitCode, 2);
+
+  // Without --service: the service the bar's settings name, the keyless one by default.
+  test::TTempDir home;
+  const std::map<std::string, std::string> env = {{"XDG_DATA_HOME", home.Path().string()}};
+  r = test::RunCli({"weather", "search", "Prague", "--host", host}, {}, env);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  home.Write("Valtri/Zentrix/Zentrix.ini", "[主要]\nWSV=keyed\n");
+  r = test::RunCli({"weather", "search", "Prague", "--host", host, "--key", "k"}, {}, env);
+  EXPECT_EQ(r.ExitCode, 1) << "the keyed service's request is not one the keyless service answers";
 }
 
 }  // namespace
