@@ -211,9 +211,7 @@ Twnd_zentrix_Main::Twnd_zentrix_Main(TMainWindowOptions options, TInterfaceTexts
   tools.Weather = &FCW;
   tools.Forecast = &FWF;
   tools.DataFolder = FFiles.DataFolder;
-  tools.WeatherAccess = [this] {
-    return TToolContext::TWeatherAccess{BarWeatherService(FSettings), BarWeatherKey(FSettings)};
-  };
+  tools.WeatherAccess = [this] { return TToolContext::TWeatherAccess{WeatherService(), BarWeatherKey(FSettings)}; };
   FToolWindows = std::make_unique<TToolWindows>(this, std::move(tools));
   if (FOptions.RegisterTools)
     FOptions.RegisterTools(*FToolWindows);
@@ -719,6 +717,12 @@ void Twnd_zentrix_Main::WeatherTimerTimer() { StartWeatherFetch(false); }
 
 void Twnd_zentrix_Main::WeatherPanelDblClick() { StartWeatherFetch(true); }
 
+TWeatherService Twnd_zentrix_Main::WeatherService() const {
+  TWeatherService service = BarWeatherService(FSettings);
+  if (!FOptions.WeatherHost.empty()) service.Host = FOptions.WeatherHost;
+  return service;
+}
+
 void Twnd_zentrix_Main::StartWeatherFetch(bool thenShowBalloon, bool force) {
   // A weather answer of the last quarter hour for this place is shown again, not asked again.
   const std::string place = FSettings.WSV + "|" + FSettings.WL;
@@ -740,7 +744,7 @@ void Twnd_zentrix_Main::StartWeatherFetch(bool thenShowBalloon, bool force) {
   };
   // Off the interface thread, so the clock keeps turning while the service answers.
   FWeatherTask.Run(
-      [location = FSettings.WL, service = BarWeatherService(FSettings), key = BarWeatherKey(FSettings),
+      [location = FSettings.WL, service = WeatherService(), key = BarWeatherKey(FSettings),
        resolved = TResolvedPlace::FromText(FSettings.WLG)] {
         TResult result;
         result.Resolved = resolved;

@@ -54,6 +54,8 @@ struct TMainWindowOptions {
   QString PanelDumpFile;
   // What "now" is for the panels; null: the system clock. Tests pin it.
   const TClock* Clock = nullptr;
+  // Where the weather requests go instead of the chosen service's own hosts (tests' loopback).
+  std::string WeatherHost;
   // Adds the tool windows' factories; null: the tool windows this version has.
   std::function<void(TToolWindows&)> RegisterTools;
 };
@@ -143,6 +145,8 @@ class Twnd_zentrix_Main : public QWidget, public TAppBarWindow, public QAbstract
   // thenShowBalloon: a double-click on the panel; force: asked for now (the settings changed),
   // not held back after failures.
   void StartWeatherFetch(bool thenShowBalloon, bool force = false);
+  // The service the settings choose, at the options' host when one is given.
+  TWeatherService WeatherService() const;
   void WeatherFetched(bool ok, const TCurrentWeather& current, const TWeatherForecast& forecast,
                       const std::string& error, bool thenShowBalloon);
   void ShowForecastBalloon();

@@ -27,6 +27,7 @@
 #include "core/DateTime.h"
 #include "core/LanguagePack.h"
 #include "core/VersionInfo.h"
+#include "feeds/OpenMeteo.h"
 #include "gui/LocalizationController.h"
 #include "gui/PresetAnswers.h"
 #include "gui/X11Connection.h"
@@ -34,6 +35,7 @@
 #include "settings/WindowPlacement.h"
 #include "support/GuiFixture.h"
 #include "support/RunProcess.h"
+#include "support/TestHttpServer.h"
 #include "tools/ToolWindow.h"
 #include "tools/ToolWindows.h"
 #include "tools/Tools_DeskExp.h"
@@ -72,9 +74,13 @@ class BarWindowTest : public TGuiTest {
     options.ProgramFolder = ZENTRIX_RESOURCES;
     options.NoUpdateCheck = true;
     options.Clock = &FClock;
+    options.WeatherHost = FWeatherHost;
     FBar = std::make_unique<Twnd_zentrix_Main>(std::move(options), FTexts, *FLangCtrl);
     FBar->ShowBar();
     return *FBar;
+  }
+  QString Panel(const char* name) const {
+    return FBar->findChild<TGradientPanel*>(QString::fromLatin1(name))->Caption();
   }
   QString DatePanel() const { return FBar->findChild<TGradientPanel*>(QStringLiteral("DatePanel"))->Caption(); }
   std::filesystem::path SettingsFile() const { return SettingsFilePath(FBar->DataFolder()); }
@@ -90,6 +96,7 @@ class BarWindowTest : public TGuiTest {
   // 1 March of a common year: the day name on line 61, as in a leap year.
   TFixedClock FClock{EncodeDateTime(TDateParts{2027, 3, 1, 12, 0, 0, 0})};
   TInterfaceTexts FTexts;
+  std::string FWeatherHost = "127.0.0.1:1";  // no weather service unless the test brings one
   std::unique_ptr<TLocalizationController> FLangCtrl;
   std::unique_ptr<Twnd_zentrix_Main> FBar;
 };
@@ -146,6 +153,49 @@ TEST_F(BarWindowTest, AutoHideMarkFollowsARefusal) {
     EXPECT_FALSE(autoHide->isChecked()) << "click " << click;
     EXPECT_FALSE(bar.Settings().AH) << "click " << click;
   }
+}
+
+// The keyless weather service (the default) answering on loopback: the panel's text, the place
+// found once and kept, a quarter hour's answer reused, and a failed refresh keeping the last
+// weather on the panel with a hint that says since when.
+TEST_F(BarWindowTest, KeylessWeatherFillsThePanelAndAFailureLeavesItStale) {
+  test::TTestHttpServer server;
+  const std::string search = "/v1/search?name=Prague&count=10&language=en&format=json";
+  server.Route(search, test::TTestReply::Ok(R"({"results":[{"name":"Prague","latitude":50.08804,"longitude":14.42076,)"
+                                            R"("country_code":"CZ","admin1":"Prague","country":"Czechia"}]})",
+                                            "application/json"));
+  const std::string forecast = OpenMeteoForecastQuery(50.08804, 14.42076);
+  server.Route(forecast, test::TTestReply::Ok(
+                             R"({"utc_offset_seconds":3600,"current":{"time":"2027-03-01T12:45","temperature_2m":18.2,)"
+                             R"("is_day":1,"weather_code":2,"wind_speed_10m":7.6,"wind_direction_10m":236},)"
+                             R"("daily":{"time":["2027-03-01","2027-03-02","2027-03-03","2027-03-04","2027-03-05"],)"
+                             R"("weather_code":[2,61,3,0,45],"temperature_2m_max":[19,15,12,14,9],)"
+                             R"("temperature_2m_min":[8,7,5,3,2]}})",
+                             "application/json"));
+  FWeatherHost = server.HostPort();
+  Twnd_zentrix_Main& bar = StartBar();
+  ASSERT_TRUE(WaitFor([&] { return Panel("WeatherPanel") == QStringLiteral("18 °C - Partly Cloudy"); }, 10000))
+      << Panel("WeatherPanel").toStdString();
+  EXPECT_EQ(bar.Settings().WLG, "Prague,CZ|50.0880|14.4208");
+  EXPECT_NE(FileBytes(SettingsFile()).find("WLG=Prague,CZ|50.0880|14.4208"), std::string::npos);
+
+  bar.WeatherPanelDblClick();  // within the quarter hour: the answer is shown again, not asked again
+  QTest::qWait(300);
+  EXPECT_EQ(server.RequestCount(forecast), 1);
+
+  server.Route(forecast, test::TTestReply::NotFound("<html>busy</html>"));
+  FClock.Set(FClock.NowLocal() + 20.0 / 1440);
+  bar.WeatherTimerTimer();
+  ASSERT_TRUE(WaitFor([&] { return server.RequestCount(forecast) == 2; }, 10000));
+  const auto* panel = bar.findChild<TGradientPanel*>(QStringLiteral("WeatherPanel"));
+  ASSERT_TRUE(
+      WaitFor([&] { return panel->toolTip().contains(QStringLiteral("Could not refresh; weather of")); }, 10000))
+      << panel->toolTip().toStdString();
+  EXPECT_EQ(Panel("WeatherPanel"), QStringLiteral("18 °C - Partly Cloudy")) << "the last good weather stays";
+  EXPECT_EQ(server.RequestCount(search), 1) << "the place found once is not searched again";
+  bar.WeatherTimerTimer();  // backing off: the timer does not ask again at once
+  QTest::qWait(300);
+  EXPECT_EQ(server.RequestCount(forecast), 2);
 }
 
 TEST_F(BarWindowTest, CancelledPreferencesLeaveTheSettingsAndDayNamesFilesAlone) {
