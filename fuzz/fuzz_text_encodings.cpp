@@ -1,12 +1,13 @@
 // The notepad's reading of a file: detection and decoding of any bytes. Decoded text is always
 // valid UTF-8; what read without loss writes back to the same bytes; and any decoded text writes
-// in the Unicode encodings and reads back unchanged.
+// in the Unicode encodings and reads back unchanged. The bytes also serve as a status line pattern.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "engines/NotepadTexts.h"
 #include "engines/TextEncodings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,5 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TTextEncoding encoding :
        {TTextEncoding::teUTF8, TTextEncoding::teUTF16LE, TTextEncoding::teUTF16BE, TTextEncoding::teANSI})
     if (!zentrix::IsUtf8Text(zentrix::DecodeText(bytes, encoding, zentrix::Windows1252()).Utf8)) std::abort();
+  // The status line's pattern comes from a language file.
+  const std::string status = zentrix::EditorStatusText(bytes, {1, 2, 3, 4, 5});
+  if (status.size() > bytes.size() * 20 + 1) std::abort();
   return 0;
 }

@@ -75,10 +75,10 @@ std::size_t AsciiRun(const unsigned char* p, std::size_t n) {
 }
 
 TCharset8 MakeWindows1252() {
-  static constexpr char16_t kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  static constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   TCharset8 charset;
   charset.Name = "WINDOWS-1252";
   for (char32_t b = 0; b < 256; ++b) charset.Chars[b] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b;
@@ -141,8 +141,8 @@ std::optional<TCharset8> Charset8(const std::string& iconvName) {
       charset.Chars[static_cast<std::size_t>(b)] = kReplacement;
       continue;
     }
-    charset.Chars[static_cast<std::size_t>(b)] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
-                                                                       (static_cast<std::uint32_t>(out[3]) << 24));
+    charset.Chars[static_cast<std::size_t>(b)] =
+        static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24));
     ++defined;
   }
   ::iconv_close(cd);

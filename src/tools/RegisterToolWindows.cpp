@@ -1,6 +1,7 @@
 #include "tools/ToolWindows.h"
 #include "tools/Tools_Calc.h"
 #include "tools/Tools_CodeTools.h"
+#include "tools/Tools_Notepad.h"
 
 namespace zentrix {
 
@@ -12,6 +13,9 @@ void RegisterToolWindows(TToolWindows& windows) {
   });
   windows.Register(TToolKind::tkCodeTools, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_CodeTools(owner, context);
+  });
+  windows.Register(TToolKind::tkNotepad, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_Notepad(owner, context);
   });
 }
 

@@ -43,6 +43,9 @@ class TToolWindow : public QWidget {
   // the file holds.
   void SaveSettings();
 
+  // The bar's exit, before the windows go: a window holding unsaved work asks about it here.
+  virtual void BeforeExit() {}
+
   // The weather window is not pulled back on screen at its shows.
   void SetScreenCheckOnShow(bool on) { FScreenCheckOnShow = on; }
 

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "engines/NotepadTexts.h"
 #include "engines/TextEncodings.h"
 
 namespace zentrix {
@@ -30,8 +31,8 @@ TEST_P(TextOpenTest, DetectsAndDecodes) {
   EXPECT_EQ(opened.Text.Lossless, c.Lossless);
   // What read without loss writes back byte for byte in the encoding it was read in.
   if (c.Lossless) {
-    const TEncodedText again = EncodeText(opened.Text.Utf8, opened.Detected.Encoding,
-                                          opened.Detected.BomSize > 0, Windows1252());
+    const TEncodedText again =
+        EncodeText(opened.Text.Utf8, opened.Detected.Encoding, opened.Detected.BomSize > 0, Windows1252());
     ASSERT_TRUE(again.Bytes.has_value());
     EXPECT_EQ(*again.Bytes, c.Bytes);
   }
@@ -40,28 +41,42 @@ TEST_P(TextOpenTest, DetectsAndDecodes) {
 INSTANTIATE_TEST_SUITE_P(
     Files, TextOpenTest,
     ::testing::Values(
-        TOpenCase{"Empty", "", teUTF8, false, "", true},
-        TOpenCase{"Ascii", "abc\r\n", teUTF8, false, "abc\r\n", true},
+        TOpenCase{"Empty", "", teUTF8, false, "", true}, TOpenCase{"Ascii", "abc\r\n", teUTF8, false, "abc\r\n", true},
         TOpenCase{"Utf8NoMark", "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE4\xB8\xAD \xF0\x9F\x98\x80", teUTF8, false,
                   "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE4\xB8\xAD \xF0\x9F\x98\x80", true},
-        TOpenCase{"Utf8Mark", "\xEF\xBB\xBF" "A\xC3\xA9", teUTF8, true, "A\xC3\xA9", true},
+        TOpenCase{"Utf8Mark",
+                  "\xEF\xBB\xBF"
+                  "A\xC3\xA9",
+                  teUTF8, true, "A\xC3\xA9", true},
         TOpenCase{"Utf8MarkOnly", "\xEF\xBB\xBF", teUTF8, true, "", true},
-        TOpenCase{"Utf16LeMark", std::string("\xFF\xFE" "A\0\x3D\xD8\x00\xDE", 8), teUTF16LE, true,
-                  "A\xF0\x9F\x98\x80", true},
+        TOpenCase{"Utf16LeMark",
+                  std::string("\xFF\xFE"
+                              "A\0\x3D\xD8\x00\xDE",
+                              8),
+                  teUTF16LE, true, "A\xF0\x9F\x98\x80", true},
         TOpenCase{"Utf16BeMark", std::string("\xFE\xFF\0A\x4E\x2D", 6), teUTF16BE, true, "A\xE4\xB8\xAD", true},
         TOpenCase{"Utf16OddByte", std::string("\xFE\xFF\0A\0", 5), teUTF16BE, true, "A\xEF\xBF\xBD", false},
-        TOpenCase{"Utf16LoneSurrogate", std::string("\xFF\xFE\x3D\xD8" "B\0", 6), teUTF16LE, true,
-                  "\xEF\xBF\xBD" "B", false},
+        TOpenCase{"Utf16LoneSurrogate",
+                  std::string("\xFF\xFE\x3D\xD8"
+                              "B\0",
+                              6),
+                  teUTF16LE, true,
+                  "\xEF\xBF\xBD"
+                  "B",
+                  false},
         // Latin-1 bytes are not UTF-8: ANSI, and the mark flag stays as it starts.
         TOpenCase{"AnsiLatin1", "caf\xE9 \x80", teANSI, true, "caf\xC3\xA9 \xE2\x82\xAC", true},
         // The five bytes Windows-1252 leaves open read as the C1 controls and write back.
-        TOpenCase{"AnsiUnassigned", "\x81\x8D\x8F\x90\x9D", teANSI, true,
-                  "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", true},
+        TOpenCase{"AnsiUnassigned", "\x81\x8D\x8F\x90\x9D", teANSI, true, "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D",
+                  true},
         // Overlong, surrogate and beyond-U+10FFFF forms are not valid UTF-8.
         TOpenCase{"OverlongIsAnsi", "\xC0\xAF", teANSI, true, "\xC3\x80\xC2\xAF", true},
         TOpenCase{"SurrogateIsAnsi", "\xED\xA0\x80", teANSI, true, "\xC3\xAD\xC2\xA0\xE2\x82\xAC", true},
         TOpenCase{"TruncatedIsAnsi", "ab\xE4\xB8", teANSI, true, "ab\xC3\xA4\xC2\xB8", true},
-        TOpenCase{"Utf8MarkBadBytes", "\xEF\xBB\xBF" "a\xFF", teUTF8, true, "a\xEF\xBF\xBD", false}),
+        TOpenCase{"Utf8MarkBadBytes",
+                  "\xEF\xBB\xBF"
+                  "a\xFF",
+                  teUTF8, true, "a\xEF\xBF\xBD", false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TSaveCase {
@@ -82,7 +97,9 @@ TEST_P(TextSaveTest, EncodesOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextSaveTest,
-    ::testing::Values(TSaveCase{"Utf8Mark", "a", teUTF8, true, std::string("\xEF\xBB\xBF" "a")},
+    ::testing::Values(TSaveCase{"Utf8Mark", "a", teUTF8, true,
+                                std::string("\xEF\xBB\xBF"
+                                            "a")},
                       TSaveCase{"Utf8NoMark", "a", teUTF8, false, std::string("a")},
                       TSaveCase{"Utf16LeMark", "\xE2\x82\xAC", teUTF16LE, true, std::string("\xFF\xFE\xAC\x20", 4)},
                       TSaveCase{"Utf16BePair", "\xF0\x9F\x98\x80", teUTF16BE, true,
@@ -172,6 +189,22 @@ TEST(TextEncodingsTest, BackupNames) {
   EXPECT_EQ(BackupName("/home/a/archive.tar.gz"), "/home/a/archive.tar.~gz");
   EXPECT_EQ(BackupName("/home/a/README"), "/home/a/README.~");
   EXPECT_EQ(BackupName("/home/a.b/README"), "/home/a.b/README.~");
+}
+
+TEST(NotepadTextsTest, StatusLineFromAnyPattern) {
+  const TEditorStatus status{2, 3, 65, 3, 0};
+  EXPECT_EQ(EditorStatusText("Row: %d   Col: %d   Chr: %d(%xh)   Cnt: %d   Sel: %d", status),
+            "Row: 2   Col: 3   Chr: 65(41h)   Cnt: 3   Sel: 0");
+  EXPECT_EQ(EditorStatusText("行: %d 列: %d 字符: %d(%Xh) 共 %d 选 %d", {1, 1, 0x4E2D, 7, 12}),
+            "行: 1 列: 1 字符: 20013(4E2Dh) 共 7 选 12");
+  // A translation's own mistakes never reach printf.
+  EXPECT_EQ(EditorStatusText("%s %n 100%% %d %d %d %d %d %d %d %", status), "%s %n 100% 2 3 65 65 3 0 0 %");
+}
+
+TEST(NotepadTextsTest, CaptionNamesTheFileWithoutItsFolder) {
+  EXPECT_EQ(NotepadCaption("Notepad", ""), "Notepad");
+  EXPECT_EQ(NotepadCaption("Notepad", "/home/a/notes.txt"), "Notepad - [notes.txt]");
+  EXPECT_EQ(NotepadCaption("记事本", "/tmp/笔记"), "记事本 - [笔记]");
 }
 
 }  // namespace
