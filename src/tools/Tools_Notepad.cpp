@@ -1,5 +1,7 @@
 #include "tools/Tools_Notepad.h"
 
+#include <Qsci/qsciprinter.h>
+
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -13,9 +15,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <string>
@@ -26,6 +31,7 @@
 #include "gui/FileDialogs.h"
 #include "gui/LocalizationController.h"
 #include "gui/MessageBoxes.h"
+#include "gui/PrintDialogs.h"
 #include "gui/QtHelpers.h"
 
 namespace zentrix {
@@ -59,6 +65,47 @@ QAction* MakeAction(QWidget* owner, const char* name, const QString& text, const
 }
 
 std::string ToStd(const QString& text) { return text.toStdString(); }
+
+// The editor's pages with the title in the header on the left and "page/pages" in the footer on
+// the right; the page count comes from a first run through the same layout.
+class TNotepadPrinter : public QsciPrinter {
+ public:
+  TNotepadPrinter() : QsciPrinter(QPrinter::HighResolution) {
+    setCopyCount(1);
+    setPageMargins(QMarginsF(10, 15, 10, 10), QPageLayout::Millimeter);
+    setFullPage(false);
+    setWrapMode(QsciScintilla::WrapWord);
+  }
+
+  QString Title;
+  QFont Font;
+  int PageCount = 0;
+  int PagesLaidOut = 0;
+
+  void formatPage(QPainter& painter, bool drawing, QRect& area, int pageNumber) override {
+    ++PagesLaidOut;
+    const double perMm = resolution() / 25.4;
+    const int band = static_cast<int>(10 * perMm);  // header and footer, 10 mm each
+    const int indent = static_cast<int>(2 * perMm);
+    const int inner = static_cast<int>(0.5 * perMm);
+    const QRect header(area.left(), area.top(), area.width(), band);
+    const QRect footer(area.left(), area.bottom() - band + 1, area.width(), band);
+    if (drawing) {
+      painter.save();
+      QFont font = Font;
+      font.setPointSizeF(10);
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      painter.drawText(header.adjusted(indent, 0, -indent, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       Title);
+      painter.drawText(footer.adjusted(indent, 0, -indent, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QStringLiteral("%1/%2").arg(pageNumber).arg(PageCount));
+      painter.restore();
+    }
+    area.setTop(header.bottom() + 1 + inner);
+    area.setBottom(footer.top() - 1 - inner);
+  }
+};
 
 }  // namespace
 
@@ -169,7 +216,8 @@ Twnd_zentrix_Notepad::Twnd_zentrix_Notepad(QWidget* owner, const TToolContext& c
   Editor->setUtf8(true);
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(11);
+  // 11 pixels at 96 dots per inch, in points, so that a page prints it at the size it shows.
+  font.setPointSizeF(8.25);
   font.setStyleStrategy(QFont::NoAntialias);
   Editor->setFont(font);
   Editor->setMarginsFont(font);
@@ -228,8 +276,6 @@ Twnd_zentrix_Notepad::Twnd_zentrix_Notepad(QWidget* owner, const TToolContext& c
   acSave = MakeAction(this, "acSave", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
   acSaveAs = MakeAction(this, "acSaveAs", QStringLiteral("Save as..."));
   acPrint = MakeAction(this, "acPrint", QStringLiteral("Print..."));
-  // Printing is not there yet: the action shows, disabled.
-  acPrint->setEnabled(false);
   acUndo = MakeAction(this, "acUndo", QStringLiteral("Undo"), QKeySequence(Qt::ALT | Qt::Key_Backspace));
   acRedo = MakeAction(this, "acRedo", QStringLiteral("Redo"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace));
   acCut = MakeAction(this, "acCut", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -273,6 +319,7 @@ Twnd_zentrix_Notepad::Twnd_zentrix_Notepad(QWidget* owner, const TToolContext& c
   connect(acOpen, &QAction::triggered, this, [this] { acOpenExecute(); });
   connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
   connect(acSaveAs, &QAction::triggered, this, [this] { acSaveAsExecute(); });
+  connect(acPrint, &QAction::triggered, this, [this] { acPrintExecute(); });
   connect(acUndo, &QAction::triggered, Editor, &QsciScintilla::undo);
   connect(acRedo, &QAction::triggered, Editor, &QsciScintilla::redo);
   connect(acCut, &QAction::triggered, Editor, &QsciScintilla::cut);
@@ -504,6 +551,24 @@ void Twnd_zentrix_Notepad::acSaveAsExecute() {
   if (choice >= 0 && choice <= 3) FEnc = static_cast<TTextEncoding>(choice);
   ShowEncoding();
   acSaveExecute();
+}
+
+void Twnd_zentrix_Notepad::acPrintExecute() {
+  TNotepadPrinter printer;
+  if (!PrinterSetup(this, printer)) return;
+  printer.Title = FFilename;
+  printer.Font = Editor->font();
+  // The same layout into a scratch file first, for the number of pages the footer shows.
+  QTemporaryDir scratch;
+  TNotepadPrinter counter;
+  counter.setPageLayout(printer.pageLayout());
+  counter.setResolution(printer.resolution());
+  counter.setOutputFormat(QPrinter::PdfFormat);
+  counter.setOutputFileName(scratch.filePath(QStringLiteral("count.pdf")));
+  counter.Font = printer.Font;
+  counter.printRange(Editor);
+  printer.PageCount = counter.PagesLaidOut;
+  if (!printer.printRange(Editor)) ErrorBox(Text("lc_NotepadPrintFailed", "The text could not be printed."));
 }
 
 void Twnd_zentrix_Notepad::EditorDropFiles(const QStringList& files) {

@@ -148,6 +148,7 @@ class Twnd_zentrix_Notepad : public TToolWindow {
   void acOpenExecute();
   void acSaveExecute();
   void acSaveAsExecute();
+  void acPrintExecute();
   void acFindExecute();
   void acFindNextExecute();
   void LangCtrlLanguageChanged();

@@ -2,6 +2,8 @@
 // leaving the file as it was, the status line, find and replace in their directions, drops,
 // the question before a modified text goes, the recovery of a text nobody could be asked about,
 // and the captions in every language.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,31 @@ TEST_F(NotepadWindowTest, FailedSaveLeavesTheFileAndSaysWhy) {
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"notes.txt"});
   EXPECT_TRUE(notepad.Modified());
   EXPECT_EQ(EditorText(), "lost?");
+}
+
+// A write that stops half-way (the file size limit, as a full disk does) also changes nothing.
+TEST_F(NotepadWindowTest, SaveCutShortLeavesTheFileAndTheBackup) {
+  Twnd_zentrix_Notepad& notepad = Open();
+  const fs::path file = Write("notes.txt", "first");
+  ASSERT_TRUE(notepad.OpenFile(Q(file)));
+  notepad.Editor->setText(QStringLiteral("second"));
+  notepad.acSave->trigger();
+  notepad.Editor->setText(QString(4096, QLatin1Char('x')));
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{64, before.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  NextAnswer(QMessageBox::Ok);
+  notepad.acSave->trigger();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(preset_answers::Answered().size(), 1);
+  EXPECT_TRUE(preset_answers::Answered().front().contains(QStringLiteral("File too large")))
+      << preset_answers::Answered().front().toStdString();
+  EXPECT_EQ(TTempDir::Read(file), "second");
+  EXPECT_EQ(TTempDir::Read(File("notes.~txt")), "first");
+  EXPECT_TRUE(notepad.Modified());
 }
 
 TEST_F(NotepadWindowTest, TextAnsiCannotHoldIsNotSaved) {
@@ -382,6 +409,46 @@ TEST_F(NotepadWindowTest, TextOfAnEndNobodyWasAskedAboutComesBack) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Printing
+
+// What pdftotext reads from a PDF file, "" when it is not there.
+std::string PdfText(const fs::path& pdf) {
+  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+TEST_F(NotepadWindowTest, PrintsPagesWithTitleAndPageNumbers) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext (poppler-utils) is absent";
+  Twnd_zentrix_Notepad& notepad = Open();
+  std::string lines;
+  for (int i = 1; i <= 110; ++i) lines += "line " + std::to_string(i) + "\n";
+  const fs::path file = Write("print me.txt", lines);
+  ASSERT_TRUE(notepad.OpenFile(Q(file)));
+  const fs::path pdf = File("out.pdf");
+  NextFileName(Q(pdf));
+  notepad.acPrint->trigger();
+  const std::string text = PdfText(pdf);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+  EXPECT_NE(text.find("1/2"), std::string::npos) << text;
+  EXPECT_NE(text.find("2/2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("3/"), std::string::npos) << text;
+  EXPECT_NE(text.find("line 1\n"), std::string::npos);
+  EXPECT_NE(text.find("line 110"), std::string::npos);
+  // A cancelled setup prints nothing.
+  NextFileName(QString());
+  fs::remove(pdf);
+  notepad.acPrint->trigger();
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Menu, registry, languages
 
 TEST_F(NotepadWindowTest, ContextMenuEnablesWhatCanBeDone) {
@@ -394,7 +461,6 @@ TEST_F(NotepadWindowTest, ContextMenuEnablesWhatCanBeDone) {
   EXPECT_TRUE(notepad.acWordWrap->isChecked());
   EXPECT_TRUE(notepad.acGutter->isChecked());
   EXPECT_FALSE(notepad.acVertSelect->isChecked());
-  EXPECT_FALSE(notepad.acPrint->isEnabled());
   notepad.Editor->insert(QStringLiteral("text"));
   notepad.Editor->selectAll();
   notepad.acWordWrap->trigger();
