@@ -188,6 +188,10 @@ TDetectedEncoding DetectEncoding(std::string_view bytes) {
   return {TTextEncoding::teANSI, true, 0};
 }
 
+bool HasByteOrderMark(std::string_view bytes) {
+  return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+}
+
 TDecodedText DecodeText(std::string_view bytes, TTextEncoding encoding, const TCharset8& charset) {
   TDecodedText result;
   auto bad = [&result](std::size_t offset) {
@@ -267,6 +271,16 @@ TOpenedText OpenText(std::string_view bytes, const TCharset8& charset) {
   opened.Text = DecodeText(bytes.substr(opened.Detected.BomSize), opened.Detected.Encoding, charset);
   if (!opened.Text.Lossless) opened.Text.FirstBad += opened.Detected.BomSize;
   return opened;
+}
+
+TOpenedText OpenText(std::string&& bytes, const TCharset8& charset) {
+  TOpenedText opened;
+  opened.Detected = DetectEncoding(bytes);
+  if (opened.Detected.Encoding == TTextEncoding::teUTF8 && opened.Detected.BomSize == 0) {
+    opened.Text.Utf8 = std::move(bytes);
+    return opened;
+  }
+  return OpenText(std::string_view(bytes), charset);
 }
 
 TEncodedText EncodeText(std::string_view utf8, TTextEncoding encoding, bool bom, const TCharset8& charset) {

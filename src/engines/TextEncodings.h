@@ -37,6 +37,8 @@ struct TDetectedEncoding {
   std::size_t BomSize = 0;  // bytes of the mark at the start
 };
 TDetectedEncoding DetectEncoding(std::string_view bytes);
+// Whether the bytes start with the mark of UTF-8, UTF-16 LE or UTF-16 BE.
+bool HasByteOrderMark(std::string_view bytes);
 // Valid UTF-8, read fast over ASCII runs.
 bool IsUtf8Text(std::string_view bytes);
 
@@ -55,6 +57,8 @@ struct TOpenedText {
   TDecodedText Text;
 };
 TOpenedText OpenText(std::string_view bytes, const TCharset8& charset = AnsiCharset());
+// The same, taking the bytes: valid UTF-8 without a mark, the common case, is not copied.
+TOpenedText OpenText(std::string&& bytes, const TCharset8& charset = AnsiCharset());
 
 // The bytes of a UTF-8 text in encoding, with the mark when bom is set and the encoding has one.
 // Nothing when a character cannot be written in it (a character ANSI lacks, or text that is not

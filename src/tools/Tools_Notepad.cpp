@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <future>
 #include <string>
 
 #include "core/Exceptions.h"
@@ -412,9 +413,12 @@ QByteArray Twnd_zentrix_Notepad::EditorBytes() const {
 }
 
 void Twnd_zentrix_Notepad::SetEditorBytes(const std::string& utf8) {
+  // Without undo: the history would keep a copy of the whole text only to be dropped.
+  Editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
   Editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
   // With the length, so that NUL characters of the file stay in the text.
   Editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+  Editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
   Editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
   Editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   Editor->setModified(false);
@@ -462,14 +466,25 @@ bool Twnd_zentrix_Notepad::OpenFile(const QString& fileName) {
     ErrorBox(Q(error.what()));
     return false;
   }
-  TOpenedText opened = OpenText(bytes);
-  bytes.clear();
-  bytes.shrink_to_fit();
+  TOpenedText opened;
+  if (HasByteOrderMark(bytes)) {
+    opened = OpenText(std::move(bytes));
+    SetEditorBytes(opened.Text.Utf8);
+  } else {
+    // Most files are UTF-8: the editor takes the bytes as such while another thread checks them.
+    auto check = std::async(std::launch::async, [&bytes] { return IsUtf8Text(bytes); });
+    SetEditorBytes(bytes);
+    if (check.get()) {
+      opened.Detected = {TTextEncoding::teUTF8, false, 0};
+    } else {
+      opened = OpenText(std::move(bytes));
+      SetEditorBytes(opened.Text.Utf8);
+    }
+  }
   SetFileName(fileName);
   FEnc = opened.Detected.Encoding;
   FBOM = opened.Detected.Bom;
   ShowEncoding();
-  SetEditorBytes(opened.Text.Utf8);
   FLossless = opened.Text.Lossless;
   if (!FLossless) {
     ErrorBox(Text("lc_NotepadUndecodable",

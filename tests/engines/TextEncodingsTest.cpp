@@ -25,6 +25,12 @@ class TextOpenTest : public ::testing::TestWithParam<TOpenCase> {};
 TEST_P(TextOpenTest, DetectsAndDecodes) {
   const TOpenCase& c = GetParam();
   const TOpenedText opened = OpenText(c.Bytes, Windows1252());
+  // Handing the bytes over reads the same.
+  const TOpenedText moved = OpenText(std::string(c.Bytes), Windows1252());
+  EXPECT_EQ(moved.Text.Utf8, opened.Text.Utf8);
+  EXPECT_EQ(moved.Detected.Encoding, opened.Detected.Encoding);
+  EXPECT_EQ(moved.Detected.BomSize, opened.Detected.BomSize);
+  EXPECT_EQ(HasByteOrderMark(c.Bytes), opened.Detected.BomSize > 0);
   EXPECT_EQ(opened.Detected.Encoding, c.Encoding);
   EXPECT_EQ(opened.Detected.Bom, c.Bom);
   EXPECT_EQ(opened.Text.Utf8, c.Utf8);
