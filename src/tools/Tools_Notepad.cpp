@@ -216,6 +216,9 @@ Twnd_zentrix_Notepad::Twnd_zentrix_Notepad(QWidget* owner, const TToolContext& c
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setUtf8(true);
   QFont font(QStringLiteral("Courier New"));
+  // Where Courier New is missing, a monospaced face rather than what the locale prefers.
+  font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                    QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
   font.setStyleHint(QFont::TypeWriter);
   // 11 pixels at 96 dots per inch, in points, so that a page prints it at the size it shows.
   font.setPointSizeF(8.25);
