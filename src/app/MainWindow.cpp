@@ -562,6 +562,8 @@ void Twnd_zentrix_Main::closeEvent(QCloseEvent* event) {
     return;
   }
   FClosing = true;
+  // Unsaved work in a tool window is asked about before anything goes.
+  FToolWindows->BeforeExit();
   // FormCloseQuery: save and write the file; the close is never refused.
   SaveBarSettingsNow();
   // FormClose: stop the ticker, save again, and the tool windows go, their places kept.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -163,7 +164,8 @@ class TReplacement {
     if (!WriteAll(FFd, data, size)) throw EFileError(ErrorText("Cannot write", FFile, errno));
   }
 
-  void Commit() {
+  // beforeRename runs once the new bytes are on disk, just before they take the file's name.
+  void Commit(const std::function<void(const fs::path& target)>& beforeRename = {}) {
     if (::fsync(FFd) != 0) throw EFileError(ErrorText("Cannot write", FFile, errno));
     // A descriptor of the same open file keeps the lock until the rename; closing the first
     // still reports a late write error, before anything is replaced.
@@ -171,6 +173,7 @@ class TReplacement {
     const int closed = ::close(FFd);
     FFd = -1;
     if (closed != 0) throw EFileError(ErrorText("Cannot write", FFile, errno));
+    if (beforeRename) beforeRename(FTarget);
     if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0) throw EFileError(ErrorText("Cannot replace", FFile, errno));
     FTemp.clear();
   }
@@ -198,6 +201,19 @@ void WriteFileAtomic(const fs::path& file, std::string_view content) {
   TReplacement replacement(file);
   replacement.Write(content.data(), content.size());
   replacement.Commit();
+}
+
+void WriteFileAtomicWithBackup(const fs::path& file, std::string_view content, const fs::path& backup) {
+  TReplacement replacement(file);
+  replacement.Write(content.data(), content.size());
+  replacement.Commit([&backup](const fs::path& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // A second name for the old file keeps it under its own name until the rename; where the
+    // file system has no hard links, a copy does.
+    ::unlink(backup.c_str());
+    if (::link(target.c_str(), backup.c_str()) != 0) CopyFileContents(target, backup);
+  });
 }
 
 std::string ReadFileBytes(const fs::path& file, std::size_t maxBytes) {

@@ -17,6 +17,12 @@ namespace zentrix {
 // Temporary files of this target that a killed writer left behind are removed first.
 void WriteFileAtomic(const std::filesystem::path& file, std::string_view content);
 
+// As WriteFileAtomic; once the new bytes are on disk, and before they take the file's name, the
+// old file (when there is one) becomes backup, replacing a file of that name. A backup that cannot
+// be made does not stop the write; a failed write leaves the file as it was.
+void WriteFileAtomicWithBackup(const std::filesystem::path& file, std::string_view content,
+                               const std::filesystem::path& backup);
+
 // The whole file; raises EFileError when it cannot be read, is not a regular file (a FIFO or a
 // device would block or never end) or is larger than maxBytes.
 std::string ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes = 64u << 20);

@@ -11,4 +11,11 @@ namespace zentrix {
 QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 
+// A save dialog with a list of choices beside the file name (a file's encodings): choice holds
+// the preset index and receives the chosen one. The dialog asks before it overwrites a file and
+// adds defaultSuffix to a name without one.
+QString SaveFileNameWithChoice(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                               const QString& defaultSuffix, const QString& choiceLabel, const QStringList& choices,
+                               int& choice);
+
 }  // namespace zentrix

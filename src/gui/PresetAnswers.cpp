@@ -21,6 +21,11 @@ std::deque<std::optional<QString>>& QueryAnswers() {
   return answers;
 }
 
+std::deque<int>& Choices() {
+  static std::deque<int> choices;
+  return choices;
+}
+
 QStringList& AnsweredTexts() {
   static QStringList texts;
   return texts;
@@ -33,6 +38,15 @@ void PushButton(int button) { Buttons().push_back(button); }
 void PushFileName(const QString& fileName) { FileNames().push_back(fileName); }
 
 void PushQueryAnswer(std::optional<QString> answer) { QueryAnswers().push_back(std::move(answer)); }
+
+void PushChoice(int index) { Choices().push_back(index); }
+
+std::optional<int> TakeChoice() {
+  if (Choices().empty()) return std::nullopt;
+  const int index = Choices().front();
+  Choices().pop_front();
+  return index;
+}
 
 std::optional<int> TakeButton(const QString& text) {
   if (Buttons().empty()) return std::nullopt;
@@ -59,12 +73,15 @@ std::optional<std::optional<QString>> TakeQueryAnswer(const QString& text) {
 
 QStringList Answered() { return AnsweredTexts(); }
 
-int Pending() { return static_cast<int>(Buttons().size() + FileNames().size() + QueryAnswers().size()); }
+int Pending() {
+  return static_cast<int>(Buttons().size() + FileNames().size() + QueryAnswers().size() + Choices().size());
+}
 
 void Clear() {
   Buttons().clear();
   FileNames().clear();
   QueryAnswers().clear();
+  Choices().clear();
   AnsweredTexts().clear();
 }
 

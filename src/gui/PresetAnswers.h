@@ -16,6 +16,9 @@ void PushButton(int button);
 void PushFileName(const QString& fileName);
 // An input query's answer; nothing stands for a query the user cancelled.
 void PushQueryAnswer(std::optional<QString> answer);
+// The index a dialog's own list (a save dialog's encodings) is left at; nothing: as preset.
+void PushChoice(int index);
+std::optional<int> TakeChoice();
 // The box's text (the query's edit text) is kept in Answered() when an answer is taken.
 std::optional<int> TakeButton(const QString& text);
 std::optional<QString> TakeFileName();

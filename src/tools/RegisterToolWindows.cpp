@@ -6,6 +6,7 @@
 #include "tools/Tools_DeskExp.h"
 #include "tools/Tools_RSS.h"
 #include "tools/Tools_Weather.h"
+#include "tools/Tools_Notepad.h"
 
 namespace zentrix {
 
@@ -31,6 +32,9 @@ void RegisterToolWindows(TToolWindows& windows) {
   });
   windows.Register(TToolKind::tkWeather, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_Weather(owner, context);
+  });
+  windows.Register(TToolKind::tkNotepad, [](QWidget* owner, const TToolContext& context) {
+    return new Twnd_zentrix_Notepad(owner, context);
   });
 }
 

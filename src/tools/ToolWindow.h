@@ -46,6 +46,8 @@ class TToolWindow : public QWidget {
   // Runs after each request from the bar (menu, hot key) has shown the window; the RSS reader
   // loads the bar's feed then.
   virtual void Requested() {}
+  // The bar's exit, before the windows go: a window holding unsaved work asks about it here.
+  virtual void BeforeExit() {}
 
   // The weather window is not pulled back on screen at its shows.
   void SetScreenCheckOnShow(bool on) { FScreenCheckOnShow = on; }

@@ -39,6 +39,11 @@ void TToolWindows::SaveAll() {
     if (!window.isNull()) window->SaveSettings();
 }
 
+void TToolWindows::BeforeExit() {
+  for (const QPointer<TToolWindow>& window : FWindows)
+    if (!window.isNull()) window->BeforeExit();
+}
+
 void TToolWindows::DestroyAll() {
   for (QPointer<TToolWindow>& window : FWindows) {
     delete window.data();

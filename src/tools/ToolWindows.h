@@ -35,6 +35,8 @@ class TToolWindows {
   void ShowVisible();
   // SaveSettings of every created window; the caller writes the file.
   void SaveAll();
+  // BeforeExit of every created window (the bar's exit, before anything is saved or deleted).
+  void BeforeExit();
   // Deletes every created window (the bar's close).
   void DestroyAll();
 

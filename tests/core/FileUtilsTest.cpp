@@ -60,6 +60,44 @@ TEST(WriteFileAtomicTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"Zentrix.ini"});
 }
 
+// Each save keeps the file it replaces as the backup; a save that fails on the way (the size
+// limit again) leaves the file and the backup as they were.
+TEST(WriteFileAtomicWithBackupTest, KeepsThePreviousFileAndNothingOnFailure) {
+  test::TTempDir dir;
+  const fs::path file = dir.Path() / "notes.txt";
+  const fs::path backup = dir.Path() / "notes.~txt";
+  WriteFileAtomicWithBackup(file, "first", backup);
+  EXPECT_EQ(test::FolderEntries(dir.Path()), std::vector<std::string>{"notes.txt"});
+  WriteFileAtomicWithBackup(file, "second", backup);
+  WriteFileAtomicWithBackup(file, "third", backup);
+  EXPECT_EQ(test::TTempDir::Read(file), "third");
+  EXPECT_EQ(test::TTempDir::Read(backup), "second");
+  // The backup is a file of its own: the next save does not change it through a shared link.
+  WriteFileAtomicWithBackup(file, "fourth", backup);
+  EXPECT_EQ(test::TTempDir::Read(backup), "third");
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      WriteFileAtomicWithBackup(file, std::string(4096, 'x'), backup);
+    } catch (const EFileError&) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed write was reported as success";
+  EXPECT_EQ(test::TTempDir::Read(file), "fourth");
+  EXPECT_EQ(test::TTempDir::Read(backup), "third");
+  EXPECT_EQ(test::FolderEntries(dir.Path()), (std::vector<std::string>{"notes.txt", "notes.~txt"}));
+}
+
 TEST(CopyFileContentsTest, CopiesBytesOrReportsFailure) {
   test::TTempDir dir;
   std::string big;
