@@ -4,9 +4,9 @@
 #include "tools/Tools_Calendar.h"
 #include "tools/Tools_CodeTools.h"
 #include "tools/Tools_DeskExp.h"
+#include "tools/Tools_Notepad.h"
 #include "tools/Tools_RSS.h"
 #include "tools/Tools_Weather.h"
-#include "tools/Tools_Notepad.h"
 
 namespace zentrix {
 
