@@ -8,6 +8,7 @@
 #include "appbar/FakeAppBar.h"
 #include "bar/BarTexts.h"
 #include "core/DateTime.h"
+#include "feeds/OpenMeteo.h"
 
 namespace zentrix {
 namespace {
@@ -215,6 +216,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeatherPanelTextTest,
                                          TWeatherCase{"Failure", false, "18", 0,
                                                       "Unable to find any matching weather location."}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The keyless service's answer gives the panel and the balloon the same texts as the keyed one.
+TEST(ForecastBalloonTextTest, TheKeylessServicesAnswerOnThePanelAndInTheBalloon) {
+  const std::string answer =
+      R"({"utc_offset_seconds":0,"current":{"time":"2027-03-01T12:00","temperature_2m":18.2,"is_day":1,)"
+      R"("weather_code":2},"daily":{"time":["2027-03-01","2027-03-02","2027-03-03","2027-03-04","2027-03-05"],)"
+      R"("weather_code":[2,61,3,0,45],"temperature_2m_max":[19,15,12,14,9],"temperature_2m_min":[8,7,5,3,2]}})";
+  TCurrentWeather current;
+  TWeatherForecast forecast;
+  std::string error;
+  ASSERT_TRUE(ParseOpenMeteoForecast(answer, "", current, forecast, error)) << error;
+  EXPECT_EQ(WeatherPanelText(true, current, "", 0, EnglishTexts()), "18 °C - Partly Cloudy");
+  EXPECT_EQ(WeatherPanelText(true, current, "", 1, EnglishTexts()), "64 F - Partly Cloudy");  // from whole °C
+  const auto shortDate = [](TDateTime d) { return FormatIsoDate(d); };
+  EXPECT_EQ(ForecastBalloonText(forecast, 0, 0, shortDate, EnglishWeekdayName, EnglishTexts()),
+            "2027-03-01, Monday: 19/8 °C - Partly Cloudy\r\n2027-03-02, Tuesday: 15/7 °C - Light rain\r\n"
+            "2027-03-03, Wednesday: 12/5 °C - Overcast\r\n2027-03-04, Thursday: 14/3 °C - Clear/Sunny\r\n"
+            "2027-03-05, Friday: 9/2 °C - Fog");
+}
 
 TEST(ForecastBalloonTextTest, OneLinePerDayWithoutTheLastBreak) {
   TWeatherForecast forecast;
