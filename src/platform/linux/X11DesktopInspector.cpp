@@ -217,12 +217,13 @@ class TX11DesktopInspector final : public TDesktopInspector {
       }
     }
     if (!FHasRes) return 0;
-    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto reply = Own(xcb_res_query_client_ids_reply(FC, xcb_res_query_client_ids(FC, 1, &spec), nullptr));
+    const xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto reply = Own(xcb_res_query_client_ids_reply(FC, xcb_res_query_client_ids(FC, 1, &wanted), nullptr));
     if (!reply) return 0;
     for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-      if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-          xcb_res_client_id_value_value_length(it.data) >= 1)
+      // Each answer: which client and id kind it is about, then the value's length.
+      [[maybe_unused]] const auto& [about, length] = *it.data;
+      if ((about.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
         return *xcb_res_client_id_value_value(it.data);
     }
     return 0;
