@@ -58,7 +58,14 @@ TEST_F(CalcWindowX11Test, TheListKeepsTheKeyboardWithTheInputAndGoesWithTheActiv
   ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow() && w->Input->hasFocus(); }, 5000));
   TCompletionList& list = *w->CompletionProposal;
 
-  ASSERT_TRUE(Keys({"type", "--delay", "20", "2*"}));
+  // Qt may call the window active a moment before the X server gives it the keyboard: keys typed
+  // in that moment are lost, so the first ones are typed again until they arrive.
+  for (int attempt = 0; attempt < 5 && w->Input->toPlainText() != QStringLiteral("2*"); ++attempt) {
+    w->Input->clear();
+    ASSERT_TRUE(Keys({"type", "--delay", "20", "2*"}));
+    (void)QTest::qWaitFor([&] { return w->Input->toPlainText() == QStringLiteral("2*"); }, 1000);
+  }
+  ASSERT_EQ(w->Input->toPlainText(), QStringLiteral("2*"));
   ASSERT_TRUE(Keys({"key", "ctrl+space"}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return list.isVisible(); }, 5000));
   EXPECT_TRUE(w->isActiveWindow()) << "the list took the activation";
