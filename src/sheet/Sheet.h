@@ -79,8 +79,7 @@ class TSheet {
   // whose value was recalculated: the cell first, then its dependents in calculation order.
   std::vector<TCellRef> SetInput(TCellRef cell, std::string_view input, char decimalPoint = '.');
   // Many cells at once (a file being opened, a paste), one recalculation at the end.
-  std::vector<TCellRef> SetInputs(const std::vector<std::pair<TCellRef, std::string>>& inputs,
-                                  char decimalPoint = '.');
+  std::vector<TCellRef> SetInputs(const std::vector<std::pair<TCellRef, std::string>>& inputs, char decimalPoint = '.');
   // Empties a rectangle; returns the cells recalculated (emptied ones and their dependents).
   std::vector<TCellRef> ClearRange(const TCellRange& range);
   void ClearAll();
