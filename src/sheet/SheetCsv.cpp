@@ -13,8 +13,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Quoted when it holds either separator (the reader tells them apart by the first line), a
 // quote or a line break, has blanks at either end, or starts with what reads as a byte-order mark.
 void AppendCsvField(std::string& out, std::string_view field, char separator) {
-  const bool quoted = field.find_first_of(std::string{separator, ';', ',', '"', '\r', '\n'}) != std::string_view::npos ||
-                      (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back()))) || field.starts_with(kBom);
+  const bool quoted =
+      field.find_first_of(std::string{separator, ';', ',', '"', '\r', '\n'}) != std::string_view::npos ||
+      (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back()))) || field.starts_with(kBom);
   if (!quoted) {
     out += field;
     return;
@@ -145,7 +146,8 @@ std::string SheetToCsv(const TSheet& sheet, char separator) {
   for (int row = 0; row <= used.back().Row; ++row) {
     for (int col = 0; col <= lastCol; ++col) {
       if (col > 0) out += separator;
-      if (next < used.size() && used[next] == TCellRef{col, row}) AppendCsvField(out, sheet.Input(used[next++]), separator);
+      if (next < used.size() && used[next] == TCellRef{col, row})
+        AppendCsvField(out, sheet.Input(used[next++]), separator);
     }
     out += "\r\n";
   }
@@ -188,7 +190,8 @@ std::string RangeToTsv(const TSheet& sheet, const TCellRange& range, char decima
     for (int col = r.First.Col; col <= r.Last.Col; ++col) {
       if (col > r.First.Col) out += '\t';
       std::string text = sheet.ShownText({col, row}, decimalPoint);
-      std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+      std::replace_if(
+          text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
       out += text;
     }
   }

@@ -107,9 +107,12 @@ bool AddMerge(TCellMarks& taken, const TCellRange& range) {
 json FontJson(const TCellFont& font) {
   // A size outside what the reader takes would make the whole sheet unreadable at the next start.
   const double size = std::isfinite(font.PointSize) ? std::clamp(font.PointSize, 0.0, kMaxPointSize) : 0.0;
-  return {{"family", font.Family},       {"size", size},
-          {"bold", font.Bold},           {"italic", font.Italic},
-          {"underline", font.Underline}, {"strikeout", font.StrikeOut},
+  return {{"family", font.Family},
+          {"size", size},
+          {"bold", font.Bold},
+          {"italic", font.Italic},
+          {"underline", font.Underline},
+          {"strikeout", font.StrikeOut},
           {"color", ColorText(font.Color)}};
 }
 
@@ -179,8 +182,11 @@ std::string SheetStoreText(const TSheetDocument& document) {
   for (const TCellRange& range : document.Merges)
     if (AddMerge(kept, range)) merges.push_back(RangeName(range));
 
-  const json root = {{"format", kFormat}, {"version", kVersion}, {"cells", std::move(cells)},
-                     {"styles", std::move(styles)}, {"merges", std::move(merges)}};
+  const json root = {{"format", kFormat},
+                     {"version", kVersion},
+                     {"cells", std::move(cells)},
+                     {"styles", std::move(styles)},
+                     {"merges", std::move(merges)}};
   // Bytes that are no UTF-8 become U+FFFD instead of failing the whole text.
   return root.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }

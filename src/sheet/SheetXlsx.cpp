@@ -157,8 +157,8 @@ class TXlsxWriter {
           error = worksheet_write_formula_str(FSheet, row, col, text.c_str(), format, value.Text.c_str());
           break;
         case TValueKind::vkBool:
-          error = worksheet_write_formula_str(FSheet, row, col, text.c_str(), format,
-                                              value.Number != 0 ? "TRUE" : "FALSE");
+          error =
+              worksheet_write_formula_str(FSheet, row, col, text.c_str(), format, value.Number != 0 ? "TRUE" : "FALSE");
           break;
         case TValueKind::vkError:
           error = worksheet_write_formula_str(FSheet, row, col, text.c_str(), format, ErrorText(value.Error));

@@ -86,7 +86,10 @@ TEST(SheetCsv, ReadsWhatOfficeSuitesWrite) {
       {"a tie goes to ';'", "a,b;c\n", {{"A1", "a,b"}, {"B1", "c"}}},
       {"no separator", "x,y\n", {{"A1", "x"}, {"B1", "y"}}},
       {"quotes hide separators", "\"x;y;z\",w\n", {{"A1", "x;y;z"}, {"B1", "w"}}},
-      {"BOM and CRLF", "\xEF\xBB\xBF" "a;b\r\nc;d\r\n", {{"A1", "a"}, {"B1", "b"}, {"A2", "c"}, {"B2", "d"}}},
+      {"BOM and CRLF",
+       "\xEF\xBB\xBF"
+       "a;b\r\nc;d\r\n",
+       {{"A1", "a"}, {"B1", "b"}, {"A2", "c"}, {"B2", "d"}}},
       {"line break in quotes", "\"l1\r\nl2\";x\n", {{"A1", "l1\r\nl2"}, {"B1", "x"}}},
       {"doubled quotes", "\"a\"\"b\";\"\"\"\"\n", {{"A1", "a\"b"}, {"B1", "\""}}},
       {"empty fields and lines", ";;x\n\n;y", {{"C1", "x"}, {"B3", "y"}}},
