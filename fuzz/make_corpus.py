@@ -101,6 +101,24 @@ def corpora():
                                  ("wsymbol_0003_cloud.png", b"#!/bin/sh\n")]),
         "inflates_far": zip_of([("wsymbol_%04d_x.png" % i, b"\0" * (4 << 20)) for i in range(40)]),
     }
+    yield "fuzz_sheet_csv", {
+        "rows_200000": b"1;2;=A1+B1\n" * 200000,
+        "fields_beyond": (b"x;" * 100 + b"\n") * 5000,
+        "quotes_2000000": b'"' * 2000000,
+        "open_quote_lines": b'"a\n' * 300000,
+        "quote_runs_tsv": (b'""""""""x\t' * 1000 + b"\n") * 100,
+        "quoted_field_6_mib": b'"' + b"x;\n" * (2 << 20) + b'"',
+    }
+    columns = [bytes([c]) for c in b"ABCDEFGHIJKLMNOPQRSTUVWXYZ"]
+    # Every cell depends on the one below: 26 chains of 1000.
+    full_sheet = b",".join(b'"%s%d":"=%s%d+1"' % (c, r, c, r + 1) for c in columns for r in range(1, 1001))
+    pairs = b",".join(b'"%s%d:%s%d"' % (c, r, c, r + 1) for c in columns for r in range(1, 1000, 2))
+    yield "fuzz_sheet_store", {
+        "every_cell_a_formula": b'{"format":"zentrix-sheet","version":1,"cells":{' + full_sheet + b"}}",
+        "merges_13000": b'{"format":"zentrix-sheet","version":1,"merges":[' + pairs + b"]}",
+        "merges_then_overlap": b'{"format":"zentrix-sheet","version":1,"merges":[' + pairs + b',"A1:Z1000"]}',
+        "nested_100000": b'{"format":"zentrix-sheet","version":1,"cells":' + b"[" * 100000 + b"]" * 100000 + b"}",
+    }
 
 
 def main():
