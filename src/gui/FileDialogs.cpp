@@ -14,9 +14,10 @@ QString OpenFileName(QWidget* parent, const QString& caption, const QString& fol
   return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                     QString* selectedFilter) {
   if (auto preset = preset_answers::TakeFileName()) return *preset;
-  return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+  return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
 }
 
 QString SaveFileNameWithChoice(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,

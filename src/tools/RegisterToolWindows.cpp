@@ -6,6 +6,7 @@
 #include "tools/Tools_DeskExp.h"
 #include "tools/Tools_Notepad.h"
 #include "tools/Tools_RSS.h"
+#include "tools/Tools_Spreadsheet.h"
 #include "tools/Tools_Weather.h"
 
 namespace zentrix {
@@ -36,6 +37,8 @@ void RegisterToolWindows(TToolWindows& windows) {
   windows.Register(TToolKind::tkNotepad, [](QWidget* owner, const TToolContext& context) {
     return new Twnd_zentrix_Notepad(owner, context);
   });
+  windows.Register(TToolKind::tkSpreadsheet,
+                   [](QWidget* owner, const TToolContext& context) { return new Twnd_zentrix_SS(owner, context); });
 }
 
 }  // namespace zentrix

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engines/TextEncodings.h"
+#include "tools/FindReplaceDialog.h"
 #include "tools/ToolWindow.h"
 
 class QAction;
@@ -38,35 +39,6 @@ class TNotepadEditor : public QsciScintilla {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-};
-
-// Find and replace, without a modal loop: its buttons report to the notepad.
-class TFindReplaceDialog : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit TFindReplaceDialog(QWidget* parent);
-
-  QLineEdit* eFind;
-  QLineEdit* eReplace;
-  QCheckBox* cbMatchCase;
-  QCheckBox* cbWholeWord;
-  QRadioButton* rbUp;
-  QRadioButton* rbDown;
-  QPushButton* bFindNext;
-  QPushButton* bReplace;
-  QPushButton* bReplaceAll;
-  QPushButton* bClose;
-
-  bool Down() const;
-  void SetDown(bool down);
-  // Closes the dialog and reports it closed.
-  void done(int result) override;
-
- signals:
-  void Find();
-  void Replace(bool all);
-  void Closed();
 };
 
 // A plain-text editor for one file at a time in UTF-8, UTF-16 LE or BE, or ANSI. Saving goes

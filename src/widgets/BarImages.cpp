@@ -284,6 +284,27 @@ void DrawOpenFile(QPainter& p) {
   p.drawPath(front);
 }
 
+void DrawClear(QPainter& p) {
+  p.setPen(QPen(QColor(0xc8, 0x28, 0x20), 2.4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(4, 4), QPointF(12, 12));
+  p.drawLine(QPointF(12, 4), QPointF(4, 12));
+}
+
+void DrawFunction(QPainter& p) {
+  // An italic f with a small x, as office suites mark their function wizard.
+  QFont font(QStringLiteral("DejaVu Serif"));
+  font.setPixelSize(13);
+  font.setItalic(true);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(QColor(0x20, 0x40, 0x90));
+  p.drawText(QRectF(0, 0, 10, 15), Qt::AlignCenter, QStringLiteral("f"));
+  font.setPixelSize(9);
+  font.setItalic(false);
+  p.setFont(font);
+  p.drawText(QRectF(7, 5, 9, 11), Qt::AlignCenter, QStringLiteral("x"));
+}
+
 }  // namespace
 
 QPixmap ProgramIcon(int size) { return Draw(size, DrawProgram); }
@@ -311,6 +332,10 @@ QPixmap BalloonIcon(TBalloonIcon icon) {
       return Draw(16, DrawCountdown);
     case biOpenFile:
       return Draw(16, DrawOpenFile);
+    case biClear:
+      return Draw(16, DrawClear);
+    case biFunction:
+      return Draw(16, DrawFunction);
     case biProgram:
       break;
   }

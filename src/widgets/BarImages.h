@@ -17,6 +17,8 @@ enum TBalloonIcon : int {
   biOpenFile = 22,   // an open folder: the code tools' file button
   biWeather = 23,    // sun and cloud
   biCountdown = 25,  // a stopwatch
+  biClear = 26,      // a red cross: clears an entry line
+  biFunction = 27,   // an "fx" sign: the spreadsheet's function menu
 };
 
 QPixmap ProgramIcon(int size = 16);
