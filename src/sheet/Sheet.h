@@ -61,8 +61,9 @@ struct TCellValue {
   TSheetError Error = TSheetError::seNone;
 };
 
-// Up to 15 significant digits, no trailing zeros, no "-0"; decimalPoint in place of '.'.
-std::string FormatNumber(double value, char decimalPoint = '.');
+// Up to 15 significant digits, no trailing zeros, no "-0"; decimalPoint in place of '.'. Fewer
+// digits (1 to 15) for a narrow column.
+std::string FormatNumber(double value, char decimalPoint = '.', int digits = 15);
 
 // 26 x 1000 cells holding what the user typed. A typed number (with decimalPoint or '.') is a
 // number, text starting with '=' a formula, anything else text. Formulas recalculate

@@ -1,5 +1,6 @@
 #include "sheet/SheetText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -77,11 +78,12 @@ const char* ErrorText(TSheetError error) {
 }
 
 // to_chars, not printf: the GUI's locale must not turn the decimal point into a comma here.
-std::string FormatNumber(double value, char decimalPoint) {
+std::string FormatNumber(double value, char decimalPoint, int digits) {
   if (!std::isfinite(value)) return ErrorText(TSheetError::seNum);
   if (value == 0) return "0";
   char buffer[40];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, std::clamp(digits, 1, 15)).ptr;
   std::string text(buffer, end);
   for (char& c : text) {
     if (c == 'e') c = 'E';

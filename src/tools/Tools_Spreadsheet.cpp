@@ -29,6 +29,7 @@
 #include "gui/QtHelpers.h"
 #include "sheet/SheetFiles.h"
 #include "tools/FindReplaceDialog.h"
+#include "tools/SheetDelegate.h"
 #include "tools/SheetModel.h"
 
 namespace zentrix {
@@ -110,6 +111,8 @@ Twnd_zentrix_SS::Twnd_zentrix_SS(QWidget* owner, const TToolContext& context)
   Sheet = new TSheetView(this);
   Sheet->setObjectName(QStringLiteral("Sheet"));
   Sheet->setModel(FModel);
+  Sheet->setItemDelegate(new TSheetDelegate(*FModel, *Sheet));
+  Sheet->setWordWrap(false);
   Sheet->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
   Sheet->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -123,6 +126,7 @@ Twnd_zentrix_SS::Twnd_zentrix_SS(QWidget* owner, const TToolContext& context)
   lStat = new QLabel(this);
   lStat->setObjectName(QStringLiteral("lStat"));
   lStat->setTextFormat(Qt::PlainText);
+  lStat->setContentsMargins(4, 1, 4, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 2);
