@@ -1,8 +1,9 @@
 // The notepad with a 50 MB UTF-8 text: opening the file (reading, detection, decoding and the
 // editor taking the text) next to QScintilla alone taking the same bytes, in turns in one run,
 // and saving it (encoding, temporary file, flush, backup, rename). Offscreen platform.
-// BENCH_NOWRAP=1 turns word wrap off first (with it on, QScintilla lays out every line, for the
-// notepad and for QScintilla alone alike); BENCH_MB sets another size.
+// Both take the text with word wrap off and switch it back on afterwards, so that the wrapping
+// runs in the editor's idle time. BENCH_NOWRAP=1 turns word wrap off for good; BENCH_MB sets
+// another size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,8 +96,12 @@ void BM_NotepadOpen50MBvsQScintilla(benchmark::State& state) {
     editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     QCoreApplication::processEvents();
     start = std::chrono::steady_clock::now();
+    // QScintilla's own quickest way: wrapping off while the text goes in, then back on.
+    const QsciScintilla::WrapMode wrap = editor.wrapMode();
+    editor.setWrapMode(QsciScintilla::WrapNone);
     editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(bench.Data.Bytes.size()),
                          bench.Data.Bytes.data());
+    editor.setWrapMode(wrap);
     QCoreApplication::processEvents();
     alone += Seconds(start);
     editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);

@@ -344,6 +344,10 @@ QByteArray Twnd_zentrix_Notepad::EditorBytes() const {
 void Twnd_zentrix_Notepad::SetEditorBytes(const std::string& utf8) {
   // Without undo: the history would keep a copy of the whole text only to be dropped.
   Editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+  // Text that arrives with wrapping on is laid out line by line before the call returns (seconds
+  // for a large file); wrapping switched on afterwards runs in the editor's idle time, screen first.
+  const QsciScintilla::WrapMode wrap = Editor->wrapMode();
+  Editor->setWrapMode(QsciScintilla::WrapNone);
   Editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
   // With the length, so that NUL characters of the file stay in the text.
   Editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
@@ -351,6 +355,7 @@ void Twnd_zentrix_Notepad::SetEditorBytes(const std::string& utf8) {
   Editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
   Editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   Editor->setModified(false);
+  Editor->setWrapMode(wrap);
 }
 
 void Twnd_zentrix_Notepad::EditorStatusChange() {

@@ -254,6 +254,19 @@ TEST_F(NotepadWindowTest, MissingFileIsReportedAndTheTextStays) {
   EXPECT_EQ(notepad.windowTitle(), QStringLiteral("Notepad"));
 }
 
+// The text goes in with wrapping off, for speed; the user's choice must come back either way.
+TEST_F(NotepadWindowTest, OpeningKeepsTheWordWrapChoice) {
+  Twnd_zentrix_Notepad& notepad = Open();
+  const fs::path file = Write("long.txt", std::string(5000, 'w') + " end\n");
+  for (const bool wrapped : {true, false}) {
+    notepad.Editor->setWrapMode(wrapped ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    ASSERT_TRUE(notepad.OpenFile(Q(file)));
+    EXPECT_EQ(notepad.Editor->wrapMode(), wrapped ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    notepad.PopupMenuPopup();
+    EXPECT_EQ(notepad.acWordWrap->isChecked(), wrapped);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Status line
 
