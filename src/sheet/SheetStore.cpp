@@ -1,5 +1,6 @@
 // The sheet kept between runs: a JSON text of the inputs, the cells' looks and the merged ranges.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -41,21 +42,10 @@ std::string ColorText(std::uint32_t color) {
 
 std::uint32_t ParseColor(const json& value, const std::string& where) {
   const std::string* text = value.get_ptr<const std::string*>();
-  if (!text || text->size() != 7 || (*text)[0] != '#') Fail(where + " is no colour of the form \"#RRGGBB\"");
   std::uint32_t color = 0;
-  for (std::size_t i = 1; i < 7; ++i) {
-    const char c = (*text)[i];
-    int digit = 0;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      Fail(where + " is no colour of the form \"#RRGGBB\"");
-    color = color * 16 + static_cast<std::uint32_t>(digit);
-  }
+  if (!text || text->size() != 7 || (*text)[0] != '#' ||
+      std::from_chars(text->data() + 1, text->data() + 7, color, 16).ptr != text->data() + 7)
+    Fail(where + " is no colour of the form \"#RRGGBB\"");
   return color;
 }
 

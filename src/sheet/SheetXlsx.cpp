@@ -17,8 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Excel's largest font.
+// Excel's largest font, and its longest formula (an office suite refuses a file with a longer one).
 constexpr double kMaxXlsxPointSize = 409;
+constexpr std::size_t kMaxXlsxFormula = 8192;
 
 // libxlsxwriter writes only to a named file: it gets a folder of its own, whose file then
 // replaces the target whole, as every file of ours does.
@@ -142,7 +143,8 @@ class TXlsxWriter {
     const lxw_row_t row = Row(cell);
     const lxw_col_t col = Col(cell);
     const TCellValue& value = sheet.Value(cell);
-    const std::string formula = sheet.IsFormula(cell) ? sheet.OfficeFormula(cell) : std::string();
+    std::string formula = sheet.IsFormula(cell) ? sheet.OfficeFormula(cell) : std::string();
+    if (formula.size() + 1 > kMaxXlsxFormula) formula.clear();
     lxw_error error = LXW_NO_ERROR;
     if (!formula.empty()) {
       // The last value goes along, for readers that do not calculate.
@@ -172,7 +174,7 @@ class TXlsxWriter {
     } else if (!sheet.IsFormula(cell) && value.Kind == TValueKind::vkBool) {
       error = worksheet_write_boolean(FSheet, row, col, value.Number != 0, format);
     } else {
-      // Text, and formulas no office suite could read, as typed.
+      // Text, and formulas no office suite could read or take, as typed.
       error = worksheet_write_string(FSheet, row, col, sheet.Input(cell).c_str(), format);
     }
     Check(error, cell);

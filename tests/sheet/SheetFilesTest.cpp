@@ -84,7 +84,8 @@ TEST(SheetCsv, ReadsWhatOfficeSuitesWrite) {
       {"semicolons", "a;b\nc;d\n", {{"A1", "a"}, {"B1", "b"}, {"A2", "c"}, {"B2", "d"}}},
       {"more commas", "a,b,c;d\n1,2\n", {{"A1", "a"}, {"B1", "b"}, {"C1", "c;d"}, {"A2", "1"}, {"B2", "2"}}},
       {"a tie goes to ';'", "a,b;c\n", {{"A1", "a,b"}, {"B1", "c"}}},
-      {"no separator", "x,y\n", {{"A1", "x"}, {"B1", "y"}}},
+      {"only commas", "x,y\n", {{"A1", "x"}, {"B1", "y"}}},
+      {"one column", "x\n\"y,z\"\n", {{"A1", "x"}, {"A2", "y,z"}}},
       {"quotes hide separators", "\"x;y;z\",w\n", {{"A1", "x;y;z"}, {"B1", "w"}}},
       {"BOM and CRLF",
        "\xEF\xBB\xBF"
@@ -202,6 +203,13 @@ TCellFont Font(const char* family, double size, bool bold, bool italic, bool und
   return TCellFont{family, size, bold, italic, underline, strikeOut, color};
 }
 
+// Longer than office suites take.
+std::string LongFormula() {
+  std::string formula = "=1";
+  for (int i = 0; i < 4100; ++i) formula += "+1";
+  return formula;
+}
+
 // A document with something of every kind the store and the office file keep.
 void FillDocument(TSheetDocument& document) {
   Fill(document.Cells, {{"A1", "2"},
@@ -214,7 +222,8 @@ void FillDocument(TSheetDocument& document) {
                         {"B2", "Žluť 中文\nline"},
                         {"B3", "-0.125"},
                         {"C3", "merged"},
-                        {"F10", "=A3&\"x\""}});
+                        {"F10", "=A3&\"x\""},
+                        {"G1", LongFormula()}});
   document.Styles[Cell("B1")] = {0xFF0000, Font("DejaVu Sans", 14, true, true, true, true, 0x0000FF), false};
   document.Styles[Cell("B2")] = {std::nullopt, Font("Noto Sans CJK SC", 9.5, false, false, false, false, 0), false};
   document.Styles[Cell("B3")] = {0x000000, std::nullopt, false};
@@ -323,7 +332,7 @@ TEST_F(SheetXlsx, OfficeReaderFindsFormulasValuesLooksAndMerges) {
   const std::filesystem::path file = FTemp.Path() / "sheet.xlsx";
   WriteSheetXlsx(document, file);
   const std::vector<std::string> lines = ReadXlsx(file);
-  EXPECT_THAT(lines, IsSupersetOf({
+  EXPECT_THAT(lines, IsSupersetOf(std::vector<std::string>{
                          "cell A1 2",
                          "cell A3 \"=A1+A2\"",
                          "value A3 5",
@@ -338,6 +347,7 @@ TEST_F(SheetXlsx, OfficeReaderFindsFormulasValuesLooksAndMerges) {
                          "cell B3 -0.125",
                          "cell C3 \"merged\"",
                          "value F10 \"5x\"",
+                         "value G1 \"" + LongFormula() + "\"",  // kept as text
                          "fill B1 FFFF0000",
                          "font B1 DejaVu Sans|14.0|bold|italic|single|strike|FF0000FF",
                          "font B2 Noto Sans CJK SC|9.5|FF000000",
