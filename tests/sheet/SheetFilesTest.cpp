@@ -138,14 +138,18 @@ TEST(SheetCsv, HostileTextsTakeLinearTime) {
   ASSERT_EQ(twoLines.Inputs.size(), 1000u);
   EXPECT_EQ(twoLines.Inputs.back(), (std::pair<TCellRef, std::string>{Cell("A1000"), "a\na"}));
   EXPECT_EQ(twoLines.Dropped, 149'000u);
-  EXPECT_EQ(ParseTsv(manyRows).size(), 300'000u);
 
-  std::string pairs;
-  for (int i = 0; i < 20'000; ++i) pairs += "\"\"\"\"\"\"\"\"x\t";
-  const TRows pasted = ParseTsv(pairs);
-  ASSERT_EQ(pasted.size(), 1u);
-  EXPECT_EQ(pasted[0].size(), 20'001u);  // and an empty one after the last tab
-  EXPECT_EQ(pasted[0][0], "\"\"\"\"\"\"\"\"x");
+  // Fields past the sheet's columns are still read through, each a quote that does not close it.
+  for (const std::string field : {"\"a", "\"\"\"\"\"\"\"\"x"}) {
+    SCOPED_TRACE(field);
+    std::string line;
+    for (int i = 0; i < 200'000; ++i) line += field + "\t";
+    line += "last";
+    const TRows pasted = ParseTsv(line + "\nnext");
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0], std::vector<std::string>(26, field));
+    EXPECT_EQ(pasted[1], std::vector<std::string>{"next"});
+  }
 }
 
 TEST(SheetClipboard, CopiesTheShownTextAsTabSeparatedRows) {
@@ -196,6 +200,16 @@ TEST(SheetClipboard, ReadsPastedText) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(ParseTsv(c.Text), c.Rows);
   }
+
+  // No paste places more rows or columns than the sheet has.
+  std::string wide = "1";
+  for (int col = 2; col <= 30; ++col) wide += "\t" + std::to_string(col);
+  std::string text;
+  for (int row = 0; row < 1005; ++row) text += wide + "\r\n";
+  const TRows rows = ParseTsv(text);
+  ASSERT_EQ(rows.size(), 1000u);
+  EXPECT_EQ(rows.back().size(), 26u);
+  EXPECT_EQ(rows.back().back(), "26");
 }
 
 TCellFont Font(const char* family, double size, bool bold, bool italic, bool underline, bool strikeOut,
