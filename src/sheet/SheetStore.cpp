@@ -234,7 +234,11 @@ void LoadSheetStore(std::string_view text, TSheetDocument& document) {
     }
   }
 
-  document.Cells.ClearAll();
+  // One change, one recalculation: the old cells that the kept sheet leaves empty are emptied.
+  TCellMarks kept;
+  for (const auto& [cell, input] : inputs) kept.Mark(cell);
+  for (const TCellRef cell : document.Cells.UsedCells())
+    if (kept.Mark(cell)) inputs.emplace_back(cell, std::string());
   document.Cells.SetInputs(inputs);
   document.Styles = std::move(styles);
   document.Merges = std::move(merges);
