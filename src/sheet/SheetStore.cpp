@@ -194,7 +194,7 @@ void LoadSheetStore(std::string_view text, TSheetDocument& document) {
   const std::string* formatName = format == root.end() ? nullptr : format->get_ptr<const std::string*>();
   if (!formatName || *formatName != kFormat) Fail("the format is not \"" + std::string(kFormat) + "\"");
   const auto version = root.find("version");
-  if (version == root.end() || !version->is_number_integer()) Fail("the version is missing");
+  if (version == root.end() || !version->is_number_integer()) Fail("the version is missing or not a whole number");
   if (*version != kVersion)
     Fail("version " + version->dump() + " is not version " + std::to_string(kVersion) + ", the one this program reads");
 
