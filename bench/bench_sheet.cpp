@@ -47,12 +47,17 @@ void BM_LoadChainOf26000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadChainOf26000)->Unit(benchmark::kMillisecond);
 
+// Edits one cell over and over, with a new number each time.
+void EditRepeatedly(benchmark::State& state, TSheet& sheet, TCellRef cell) {
+  int n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sheet.SetInput(cell, std::to_string(++n % 7)).size());
+}
+
 // The head of the whole-sheet chain: 25,999 cells follow.
 void BM_EditHeadOfChainOf26000(benchmark::State& state) {
   TSheet sheet;
   sheet.SetInputs(WholeSheetChain());
-  int n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(sheet.SetInput({0, 0}, std::to_string(++n % 7)).size());
+  EditRepeatedly(state, sheet, {0, 0});
 }
 BENCHMARK(BM_EditHeadOfChainOf26000)->Unit(benchmark::kMillisecond);
 
@@ -62,8 +67,7 @@ void BM_EditCellRead1000Times(benchmark::State& state) {
   TInputs inputs{{{0, 0}, "1"}};
   for (int row = 0; row < 1000; ++row) inputs.emplace_back(TCellRef{1, row}, "=A$1*2");
   sheet.SetInputs(inputs);
-  int n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(sheet.SetInput({0, 0}, std::to_string(++n % 7)).size());
+  EditRepeatedly(state, sheet, {0, 0});
 }
 BENCHMARK(BM_EditCellRead1000Times)->Unit(benchmark::kMicrosecond);
 
@@ -73,8 +77,7 @@ void BM_EditHeadOfChainOf1000(benchmark::State& state) {
   TInputs inputs{{{0, 0}, "1"}};
   for (int row = 1; row < 1000; ++row) inputs.emplace_back(TCellRef{0, row}, "=A" + std::to_string(row) + "+1");
   sheet.SetInputs(inputs);
-  int n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(sheet.SetInput({0, 0}, std::to_string(++n % 7)).size());
+  EditRepeatedly(state, sheet, {0, 0});
 }
 BENCHMARK(BM_EditHeadOfChainOf1000)->Unit(benchmark::kMicrosecond);
 
@@ -87,8 +90,7 @@ void BM_EditCellIn1000Sums(benchmark::State& state) {
     inputs.emplace_back(TCellRef{1, row}, "=SUM($A$1:$A$1000)/A" + std::to_string(row + 1));
   }
   sheet.SetInputs(inputs);
-  int n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(sheet.SetInput({0, 500}, std::to_string(++n % 7)).size());
+  EditRepeatedly(state, sheet, {0, 500});
 }
 BENCHMARK(BM_EditCellIn1000Sums)->Unit(benchmark::kMicrosecond);
 
