@@ -36,12 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs.emplace_back(TCellRef{i % 4, i / 4}, std::string(input.substr(start, end - start)));
     start = end + 1;
   }
-  TSheet sheet;
+  // One sheet for every run, emptied first, so that a run also checks that ClearAll leaves nothing.
+  static TSheet sheet;
+  static TSheet printed;
+  sheet.ClearAll();
+  if (!sheet.UsedCells().empty() || !sheet.CycleCells().empty()) std::abort();
   sheet.SetInputs(inputs, ',');
   sheet.SetInput(inputs.front().first, inputs.back().second);
   sheet.RecalculateAll();
 
-  TSheet printed;
   for (const TCellRef cell : sheet.UsedCells()) {
     const TCellValue& v = sheet.Value(cell);
     if (v.Kind == TValueKind::vkNumber && !std::isfinite(v.Number)) std::abort();
