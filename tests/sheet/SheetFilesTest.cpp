@@ -125,7 +125,7 @@ TEST(SheetCsv, CountsFieldsOutsideTheSheet) {
 }
 
 TEST(SheetCsv, HostileTextsTakeLinearTime) {
-  // Each would take hours with a reader that searches the rest of the text once a field.
+  // Shapes that make a careless reader search the rest of the text once a field: hours, not ms.
   const std::string openQuotes(2'000'000, '"');
   const TSheetCells quotes = ParseSheetCsv(openQuotes);
   ASSERT_EQ(quotes.Inputs.size(), 1u);
