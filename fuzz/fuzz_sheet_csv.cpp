@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Recalculating a large sheet of formulas is the engine's own target's business.
   if (size > 4096) return 0;
-  TSheet sheet;
+  static TSheet sheet;  // a sheet is large to make or clear whole: only its used cells are emptied
+  for (const TCellRef cell : sheet.UsedCells()) sheet.SetInput(cell, "");
   sheet.SetInputs(cells.Inputs);
   const TSheetCells again = ParseSheetCsv(SheetToCsv(sheet, size % 2 ? ',' : ';'));
   const std::vector<TCellRef> used = sheet.UsedCells();

@@ -10,7 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zentrix::sheet;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  TSheetDocument document;
+  // Documents are large to make or clear whole: two kept, their used cells emptied each time.
+  static TSheetDocument document;
+  static TSheetDocument again;
+  for (const TCellRef cell : document.Cells.UsedCells()) document.Cells.SetInput(cell, "");
+  document.Styles.clear();
+  document.Merges.clear();
   document.Cells.SetInput({0, 0}, "kept");
   try {
     LoadSheetStore(bytes, document);
@@ -18,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (document.Cells.Input({0, 0}) != "kept" || document.Cells.UsedCells().size() != 1) std::abort();
     return 0;
   }
-  TSheetDocument again;
   LoadSheetStore(SheetStoreText(document), again);
   if (again.Styles != document.Styles || again.Merges != document.Merges) std::abort();
   const std::vector<TCellRef> used = document.Cells.UsedCells();

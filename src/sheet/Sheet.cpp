@@ -116,10 +116,10 @@ std::vector<TCellRef> TSheet::ClearRange(const TCellRange& range) {
   return F->Recalculate(changed);
 }
 
+// Empties cell by cell: cheaper than a new sheet, whose 26,000 slots cost milliseconds to map.
 void TSheet::ClearAll() {
-  TRandomEngine random = std::move(F->Random);
-  F = std::make_unique<TImpl>();
-  F->Random = std::move(random);
+  for (int i = 0; i < kCellCount; ++i)
+    if (F->Kinds[i] != TInputKind::ikEmpty) F->Store(i, {}, '.');
 }
 
 void TSheet::RecalculateAll() {

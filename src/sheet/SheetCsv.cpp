@@ -215,22 +215,24 @@ std::string RangeToHtml(const TSheet& sheet, const TCellRange& range, char decim
   return out;
 }
 
+// Rows and fields past the sheet's size are left out: no paste could place them, and a huge
+// clipboard text would otherwise take many times its size in memory.
 std::vector<std::vector<std::string>> ParseTsv(std::string_view text) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
   std::size_t pos = 0;
-  while (pos < text.size()) {
+  while (pos < text.size() && rows.size() < static_cast<std::size_t>(kRows)) {
     std::string field;
     if (text[pos] != '"' || !ReadQuotedTsvField(text, pos, field)) {
       const std::size_t end = std::min(text.find_first_of("\t\r\n", pos), text.size());
       field = text.substr(pos, end - pos);
       pos = end;
     }
-    row.push_back(std::move(field));
+    if (row.size() < static_cast<std::size_t>(kColumns)) row.push_back(std::move(field));
     if (pos == text.size()) break;
     const char end = text[pos++];
     if (end == '\t') {
-      if (pos == text.size()) row.emplace_back();
+      if (pos == text.size() && row.size() < static_cast<std::size_t>(kColumns)) row.emplace_back();
       continue;
     }
     if (end == '\r' && pos < text.size() && text[pos] == '\n') ++pos;

@@ -223,7 +223,7 @@ class TEvaluator {
   // when they are numbers, booleans or numeric text. COUNT counts and never fails.
   TCellValue Aggregate(const TNode& n, TFunction function) {
     const bool counting = function == TFunction::fnCount;
-    TAggregate numbers;
+    TAggregate numbers(function);
     for (int i = 0; i < n.B; ++i) {
       TOperand o = Eval(F.Kid(n, i));
       if (o.IsRange) {
@@ -250,7 +250,7 @@ class TEvaluator {
         return ErrorValue(error);
       }
     }
-    return numbers.Result(function);
+    return numbers.Result();
   }
 };
 

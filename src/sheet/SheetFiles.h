@@ -33,7 +33,8 @@ TSheetCells ParseSheetCsv(std::string_view text);
 // The clipboard: a rectangle as shown, tab-separated, and as an HTML table for office suites.
 std::string RangeToTsv(const TSheet& sheet, const TCellRange& range, char decimalPoint = '.');
 std::string RangeToHtml(const TSheet& sheet, const TCellRange& range, char decimalPoint = '.');
-// Tab-separated text as rows of fields; a trailing line break adds no row.
+// Tab-separated text as rows of fields; a trailing line break adds no row. At most as many rows
+// and fields a row as the sheet has.
 std::vector<std::vector<std::string>> ParseTsv(std::string_view text);
 
 // The sheet kept between runs in the data folder: inputs, styles and merged ranges.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
+#include <span>
+#include <utility>
 
 #include "sheet/SheetFunctions.h"
 #include "sheet/SheetText.h"
@@ -59,7 +61,7 @@ class TParser {
   TParser(std::string_view text, TFormula& formula) : FText(text), F(formula) {}
 
   void Run() {
-    F.Root = Comparison();
+    F.Root = Expression();
     SkipBlanks();
     if (FPos != FText.size()) throw ESyntax{};
   }
@@ -104,62 +106,28 @@ class TParser {
     return Add(n, {left, right});
   }
 
-  int Comparison() {
-    int left = Concat();
+  // The binary operators by precedence, loosest first; each level is left-associative, and
+  // the sign binds tighter than the power: -2^2 is 4, 2^3^2 is 64.
+  using TOperatorToken = std::pair<std::string_view, TOperator>;
+  static constexpr TOperatorToken kComparisons[] = {{"<>", TOperator::opNe}, {"<=", TOperator::opLe},
+                                                    {">=", TOperator::opGe}, {"=", TOperator::opEq},
+                                                    {"<", TOperator::opLt},  {">", TOperator::opGt}};
+  static constexpr TOperatorToken kConcat[] = {{"&", TOperator::opConcat}};
+  static constexpr TOperatorToken kAdditive[] = {{"+", TOperator::opAdd}, {"-", TOperator::opSub}};
+  static constexpr TOperatorToken kMultiplicative[] = {{"*", TOperator::opMul}, {"/", TOperator::opDiv}};
+  static constexpr TOperatorToken kPower[] = {{"^", TOperator::opPow}};
+  static constexpr std::span<const TOperatorToken> kLevels[] = {kComparisons, kConcat, kAdditive, kMultiplicative,
+                                                                kPower};
+
+  int Expression(std::size_t level = 0) {
+    if (level == std::size(kLevels)) return Unary();
+    int left = Expression(level + 1);
     for (;;) {
-      TOperator op;
-      if (Take("<>")) {
-        op = TOperator::opNe;
-      } else if (Take("<=")) {
-        op = TOperator::opLe;
-      } else if (Take(">=")) {
-        op = TOperator::opGe;
-      } else if (Take("=")) {
-        op = TOperator::opEq;
-      } else if (Take("<")) {
-        op = TOperator::opLt;
-      } else if (Take(">")) {
-        op = TOperator::opGt;
-      } else {
-        return left;
-      }
-      left = Binary(op, left, Concat());
+      const auto op = std::find_if(kLevels[level].begin(), kLevels[level].end(),
+                                   [this](const TOperatorToken& t) { return Take(t.first); });
+      if (op == kLevels[level].end()) return left;
+      left = Binary(op->second, left, Expression(level + 1));
     }
-  }
-  int Concat() {
-    int left = Additive();
-    while (Take("&")) left = Binary(TOperator::opConcat, left, Additive());
-    return left;
-  }
-  int Additive() {
-    int left = Term();
-    for (;;) {
-      if (Take("+")) {
-        left = Binary(TOperator::opAdd, left, Term());
-      } else if (Take("-")) {
-        left = Binary(TOperator::opSub, left, Term());
-      } else {
-        return left;
-      }
-    }
-  }
-  int Term() {
-    int left = Power();
-    for (;;) {
-      if (Take("*")) {
-        left = Binary(TOperator::opMul, left, Power());
-      } else if (Take("/")) {
-        left = Binary(TOperator::opDiv, left, Power());
-      } else {
-        return left;
-      }
-    }
-  }
-  // Left-associative, with the sign bound tighter than the power: -2^2 is 4, 2^3^2 is 64.
-  int Power() {
-    int left = Unary();
-    while (Take("^")) left = Binary(TOperator::opPow, left, Unary());
-    return left;
   }
   int Unary() {
     const bool minus = Take("-");
@@ -179,7 +147,7 @@ class TParser {
     if (c == '(') {
       ++FPos;
       Enter();
-      const int inner = Comparison();
+      const int inner = Expression();
       if (!Take(")")) throw ESyntax{};
       --FNesting;
       TNode n;
@@ -322,7 +290,7 @@ class TParser {
     std::vector<int> args;
     if (!Take(")")) {
       for (;;) {
-        args.push_back(Comparison());
+        args.push_back(Expression());
         if (Take(",") || Take(";")) continue;
         if (Take(")")) break;
         throw ESyntax{};

@@ -103,18 +103,14 @@ bool IsAggregate(TFunction function) {
          function == fnCount;
 }
 
-void TAggregate::Add(double x) {
-  Min = Count == 0 ? x : std::min(Min, x);
-  Max = Count == 0 ? x : std::max(Max, x);
-  Count += 1;
-  Sum += x;
+void TAggregate::AddToSpread(double x) {
   const double delta = x - Mean;
   Mean += delta / Count;
   SquareSum += delta * (x - Mean);
 }
 
-TCellValue TAggregate::Result(TFunction function) const {
-  switch (function) {
+TCellValue TAggregate::Result() const {
+  switch (Function) {
     case fnSum:
       return NumberValue(Sum);
     case fnAverage:

@@ -56,16 +56,26 @@ std::uint8_t FunctionIndex(const TFunctionInfo& info);
 // SUM, AVERAGE, STDEV, MAX, MIN and COUNT take any number of values and ranges.
 bool IsAggregate(TFunction function);
 
-// Collects the numbers of an aggregate in one pass (Welford's mean and sum of squares).
+// Collects the numbers of an aggregate in one pass; the spread (Welford's running mean and
+// sum of squares) only for STDEV, as its divisions cost more than the rest.
 struct TAggregate {
+  explicit TAggregate(TFunction function) : Function(function) {}
+  TFunction Function;
   double Count = 0;
   double Sum = 0;
-  double Mean = 0;
-  double SquareSum = 0;  // of the differences from the mean
   double Min = 0;
   double Max = 0;
-  void Add(double x);
-  TCellValue Result(TFunction function) const;
+  double Mean = 0;
+  double SquareSum = 0;  // of the differences from the mean
+  void Add(double x) {
+    Min = Count == 0 || x < Min ? x : Min;
+    Max = Count == 0 || x > Max ? x : Max;
+    Count += 1;
+    Sum += x;
+    if (Function == TFunction::fnStdev) AddToSpread(x);
+  }
+  void AddToSpread(double x);
+  TCellValue Result() const;
 };
 
 // The functions of plain numbers; the result is a number or an error value. `random` is a draw

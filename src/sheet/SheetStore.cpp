@@ -1,5 +1,6 @@
 // The sheet kept between runs: a JSON text of the inputs, the cells' looks and the merged ranges.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -41,21 +42,10 @@ std::string ColorText(std::uint32_t color) {
 
 std::uint32_t ParseColor(const json& value, const std::string& where) {
   const std::string* text = value.get_ptr<const std::string*>();
-  if (!text || text->size() != 7 || (*text)[0] != '#') Fail(where + " is no colour of the form \"#RRGGBB\"");
   std::uint32_t color = 0;
-  for (std::size_t i = 1; i < 7; ++i) {
-    const char c = (*text)[i];
-    int digit = 0;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else
-      Fail(where + " is no colour of the form \"#RRGGBB\"");
-    color = color * 16 + static_cast<std::uint32_t>(digit);
-  }
+  if (!text || text->size() != 7 || (*text)[0] != '#' ||
+      std::from_chars(text->data() + 1, text->data() + 7, color, 16).ptr != text->data() + 7)
+    Fail(where + " is no colour of the form \"#RRGGBB\"");
   return color;
 }
 
@@ -204,7 +194,7 @@ void LoadSheetStore(std::string_view text, TSheetDocument& document) {
   const std::string* formatName = format == root.end() ? nullptr : format->get_ptr<const std::string*>();
   if (!formatName || *formatName != kFormat) Fail("the format is not \"" + std::string(kFormat) + "\"");
   const auto version = root.find("version");
-  if (version == root.end() || !version->is_number_integer()) Fail("the version is missing");
+  if (version == root.end() || !version->is_number_integer()) Fail("the version is missing or not a whole number");
   if (*version != kVersion)
     Fail("version " + version->dump() + " is not version " + std::to_string(kVersion) + ", the one this program reads");
 
@@ -244,7 +234,11 @@ void LoadSheetStore(std::string_view text, TSheetDocument& document) {
     }
   }
 
-  document.Cells.ClearAll();
+  // One change, one recalculation: the old cells that the kept sheet leaves empty are emptied.
+  TCellMarks kept;
+  for (const auto& [cell, input] : inputs) kept.Mark(cell);
+  for (const TCellRef cell : document.Cells.UsedCells())
+    if (kept.Mark(cell)) inputs.emplace_back(cell, std::string());
   document.Cells.SetInputs(inputs);
   document.Styles = std::move(styles);
   document.Merges = std::move(merges);

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "core/FileUtils.h"
@@ -17,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Excel's largest font.
+// Excel's largest font size, and its longest formula (an office suite refuses a file with a longer one).
 constexpr double kMaxXlsxPointSize = 409;
+constexpr std::size_t kMaxXlsxFormula = 8192;
 
 // libxlsxwriter writes only to a named file: it gets a folder of its own, whose file then
 // replaces the target whole, as every file of ours does.
@@ -61,16 +63,16 @@ lxw_color_t XlsxColor(std::uint32_t rgb) {
   return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
 }
 
-std::string StyleKey(const TCellStyle& style) {
-  std::string key = style.Background ? std::to_string(*style.Background) : "-";
-  key += style.Centered ? "|c|" : "|l|";
-  if (style.Font) {
-    const TCellFont& f = *style.Font;
-    key += std::to_string(f.PointSize) + "|" + std::to_string(f.Color) + "|" + char('0' + f.Bold) +
-           char('0' + f.Italic) + char('0' + f.Underline) + char('0' + f.StrikeOut) + "|" + f.Family;
+// Orders styles so that each distinct one gets one format.
+struct TStyleLess {
+  static auto Fields(const TCellStyle& style) {
+    const TCellFont font = style.Font.value_or(TCellFont{});
+    const double size = std::isnan(font.PointSize) ? -1 : font.PointSize;
+    return std::tuple(style.Background, style.Centered, style.Font.has_value(), font.Family, size, font.Bold,
+                      font.Italic, font.Underline, font.StrikeOut, font.Color);
   }
-  return key;
-}
+  bool operator()(const TCellStyle& a, const TCellStyle& b) const { return Fields(a) < Fields(b); }
+};
 
 class TXlsxWriter {
  public:
@@ -107,7 +109,7 @@ class TXlsxWriter {
     if (const TCellRange* merge = FDocument.MergeAt(cell)) cell = merge->First;
     const auto style = FDocument.Styles.find(cell);
     if (style == FDocument.Styles.end() || style->second == TCellStyle{}) return nullptr;
-    lxw_format*& format = FFormats[StyleKey(style->second)];
+    lxw_format*& format = FFormats[style->second];
     if (!format) format = NewFormat(style->second);
     return format;
   }
@@ -122,7 +124,7 @@ class TXlsxWriter {
     if (style.Font) {
       const TCellFont& font = *style.Font;
       if (!font.Family.empty()) format_set_font_name(format, font.Family.c_str());
-      if (font.PointSize > 0) format_set_font_size(format, std::min(font.PointSize, kMaxXlsxPointSize));
+      if (font.PointSize > 0) format_set_font_size(format, std::clamp(font.PointSize, 1.0, kMaxXlsxPointSize));
       if (font.Bold) format_set_bold(format);
       if (font.Italic) format_set_italic(format);
       if (font.Underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
@@ -142,7 +144,8 @@ class TXlsxWriter {
     const lxw_row_t row = Row(cell);
     const lxw_col_t col = Col(cell);
     const TCellValue& value = sheet.Value(cell);
-    const std::string formula = sheet.IsFormula(cell) ? sheet.OfficeFormula(cell) : std::string();
+    std::string formula = sheet.IsFormula(cell) ? sheet.OfficeFormula(cell) : std::string();
+    if (formula.size() + 1 > kMaxXlsxFormula) formula.clear();
     lxw_error error = LXW_NO_ERROR;
     if (!formula.empty()) {
       // The last value goes along, for readers that do not calculate.
@@ -172,7 +175,7 @@ class TXlsxWriter {
     } else if (!sheet.IsFormula(cell) && value.Kind == TValueKind::vkBool) {
       error = worksheet_write_boolean(FSheet, row, col, value.Number != 0, format);
     } else {
-      // Text, and formulas no office suite could read, as typed.
+      // Text, and formulas no office suite could read or take, as typed.
       error = worksheet_write_string(FSheet, row, col, sheet.Input(cell).c_str(), format);
     }
     Check(error, cell);
@@ -182,7 +185,7 @@ class TXlsxWriter {
   const fs::path& FFile;
   lxw_workbook* FWorkbook;
   lxw_worksheet* FSheet = nullptr;
-  std::map<std::string, lxw_format*> FFormats;
+  std::map<TCellStyle, lxw_format*, TStyleLess> FFormats;
 };
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST(SheetCsv, ReadsWhatOfficeSuitesWrite) {
       {"semicolons", "a;b\nc;d\n", {{"A1", "a"}, {"B1", "b"}, {"A2", "c"}, {"B2", "d"}}},
       {"more commas", "a,b,c;d\n1,2\n", {{"A1", "a"}, {"B1", "b"}, {"C1", "c;d"}, {"A2", "1"}, {"B2", "2"}}},
       {"a tie goes to ';'", "a,b;c\n", {{"A1", "a,b"}, {"B1", "c"}}},
-      {"no separator", "x,y\n", {{"A1", "x"}, {"B1", "y"}}},
+      {"only commas", "x,y\n", {{"A1", "x"}, {"B1", "y"}}},
+      {"one column", "x\n\"y,z\"\n", {{"A1", "x"}, {"A2", "y,z"}}},
       {"quotes hide separators", "\"x;y;z\",w\n", {{"A1", "x;y;z"}, {"B1", "w"}}},
       {"BOM and CRLF",
        "\xEF\xBB\xBF"
@@ -124,7 +125,7 @@ TEST(SheetCsv, CountsFieldsOutsideTheSheet) {
 }
 
 TEST(SheetCsv, HostileTextsTakeLinearTime) {
-  // Each would take hours with a reader that searches the rest of the text once a field.
+  // Shapes that make a careless reader search the rest of the text once a field: hours, not ms.
   const std::string openQuotes(2'000'000, '"');
   const TSheetCells quotes = ParseSheetCsv(openQuotes);
   ASSERT_EQ(quotes.Inputs.size(), 1u);
@@ -137,14 +138,18 @@ TEST(SheetCsv, HostileTextsTakeLinearTime) {
   ASSERT_EQ(twoLines.Inputs.size(), 1000u);
   EXPECT_EQ(twoLines.Inputs.back(), (std::pair<TCellRef, std::string>{Cell("A1000"), "a\na"}));
   EXPECT_EQ(twoLines.Dropped, 149'000u);
-  EXPECT_EQ(ParseTsv(manyRows).size(), 300'000u);
 
-  std::string pairs;
-  for (int i = 0; i < 20'000; ++i) pairs += "\"\"\"\"\"\"\"\"x\t";
-  const TRows pasted = ParseTsv(pairs);
-  ASSERT_EQ(pasted.size(), 1u);
-  EXPECT_EQ(pasted[0].size(), 20'001u);  // and an empty one after the last tab
-  EXPECT_EQ(pasted[0][0], "\"\"\"\"\"\"\"\"x");
+  // Fields past the sheet's columns are still read through, each a quote that does not close it.
+  for (const std::string field : {"\"a", "\"\"\"\"\"\"\"\"x"}) {
+    SCOPED_TRACE(field);
+    std::string line;
+    for (int i = 0; i < 200'000; ++i) line += field + "\t";
+    line += "last";
+    const TRows pasted = ParseTsv(line + "\nnext");
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0], std::vector<std::string>(26, field));
+    EXPECT_EQ(pasted[1], std::vector<std::string>{"next"});
+  }
 }
 
 TEST(SheetClipboard, CopiesTheShownTextAsTabSeparatedRows) {
@@ -195,11 +200,28 @@ TEST(SheetClipboard, ReadsPastedText) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(ParseTsv(c.Text), c.Rows);
   }
+
+  // No paste places more rows or columns than the sheet has.
+  std::string wide = "1";
+  for (int col = 2; col <= 30; ++col) wide += "\t" + std::to_string(col);
+  std::string text;
+  for (int row = 0; row < 1005; ++row) text += wide + "\r\n";
+  const TRows rows = ParseTsv(text);
+  ASSERT_EQ(rows.size(), 1000u);
+  EXPECT_EQ(rows.back().size(), 26u);
+  EXPECT_EQ(rows.back().back(), "26");
 }
 
 TCellFont Font(const char* family, double size, bool bold, bool italic, bool underline, bool strikeOut,
                std::uint32_t color) {
   return TCellFont{family, size, bold, italic, underline, strikeOut, color};
+}
+
+// Longer than office suites take.
+std::string LongFormula() {
+  std::string formula = "=1";
+  for (int i = 0; i < 4100; ++i) formula += "+1";
+  return formula;
 }
 
 // A document with something of every kind the store and the office file keep.
@@ -214,7 +236,8 @@ void FillDocument(TSheetDocument& document) {
                         {"B2", "Žluť 中文\nline"},
                         {"B3", "-0.125"},
                         {"C3", "merged"},
-                        {"F10", "=A3&\"x\""}});
+                        {"F10", "=A3&\"x\""},
+                        {"G1", LongFormula()}});
   document.Styles[Cell("B1")] = {0xFF0000, Font("DejaVu Sans", 14, true, true, true, true, 0x0000FF), false};
   document.Styles[Cell("B2")] = {std::nullopt, Font("Noto Sans CJK SC", 9.5, false, false, false, false, 0), false};
   document.Styles[Cell("B3")] = {0x000000, std::nullopt, false};
@@ -323,7 +346,7 @@ TEST_F(SheetXlsx, OfficeReaderFindsFormulasValuesLooksAndMerges) {
   const std::filesystem::path file = FTemp.Path() / "sheet.xlsx";
   WriteSheetXlsx(document, file);
   const std::vector<std::string> lines = ReadXlsx(file);
-  EXPECT_THAT(lines, IsSupersetOf({
+  EXPECT_THAT(lines, IsSupersetOf(std::vector<std::string>{
                          "cell A1 2",
                          "cell A3 \"=A1+A2\"",
                          "value A3 5",
@@ -338,6 +361,7 @@ TEST_F(SheetXlsx, OfficeReaderFindsFormulasValuesLooksAndMerges) {
                          "cell B3 -0.125",
                          "cell C3 \"merged\"",
                          "value F10 \"5x\"",
+                         "value G1 \"" + LongFormula() + "\"",  // kept as text
                          "fill B1 FFFF0000",
                          "font B1 DejaVu Sans|14.0|bold|italic|single|strike|FF0000FF",
                          "font B2 Noto Sans CJK SC|9.5|FF000000",

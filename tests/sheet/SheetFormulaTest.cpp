@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ struct TFormulaCase {
   const char* Shown;
   const char* Office;  // nullptr: the formula as typed, without '='
 };
+
+void PrintTo(const TFormulaCase& c, std::ostream* out) { *out << c.Formula; }
 
 class SheetFormulaTest : public ::testing::TestWithParam<TFormulaCase> {};
 
