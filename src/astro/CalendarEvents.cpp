@@ -71,9 +71,10 @@ std::vector<TCalendarEvent> CalendarEvents(TDateTime nowLocal, const TPosixTZ& z
 
   const std::pair<TCalendarEventKind, int> seasons[] = {
       {cekSpringEquinox, 1}, {cekSummerSolstice, 2}, {cekAutumnEquinox, 3}, {cekWinterSolstice, 0}};
-  for (const auto& [kind, season] : seasons) {
+  for (const auto& entry : seasons) {
+    const int season = entry.second;
     const TDateTime instant = ComingYearly(today, year, [season](int y) { return SeasonStart(y, season); });
-    add(kind, cefUniversal, instant, instant);
+    add(entry.first, cefUniversal, instant, instant);
   }
 
   const TDateTime newYear = ComingYearly(today, year, ChineseNewYearDate);
