@@ -39,6 +39,8 @@ const std::vector<TImageCase>& Images() {
       {"Weather", [] { return BalloonIcon(biWeather); }},
       {"Countdown", [] { return BalloonIcon(biCountdown); }},
       {"OpenFile", [] { return BalloonIcon(biOpenFile); }},
+      {"Clear", [] { return BalloonIcon(biClear); }},
+      {"Function", [] { return BalloonIcon(biFunction); }},
   };
   return images;
 }
@@ -65,7 +67,7 @@ TEST(BarImagesTest, ProgramIconScales) {
 }
 
 TEST(BarImagesTest, AnIndexWithoutPictureGivesTheProgramIcon) {
-  EXPECT_EQ(BalloonIcon(static_cast<TBalloonIcon>(26)).toImage(), ProgramIcon().toImage());
+  EXPECT_EQ(BalloonIcon(static_cast<TBalloonIcon>(24)).toImage(), ProgramIcon().toImage());
 }
 
 }  // namespace
