@@ -181,7 +181,7 @@ THashTexts EncodeDigests(const TFileDigests& digests, int formatId) {
 
 std::optional<TFileDigests> DigestFile(const std::filesystem::path& path, const TFileHashControl& control) {
   TFile file(path);
-  TBlockRing ring(3);
+  TBlockRing ring(1);
   uLong crc = crc32_z(0, Z_NULL, 0);
   TEvpConsumer md5(EVP_md5());
   TEvpConsumer sha1(EVP_sha1());
@@ -199,10 +199,10 @@ std::optional<TFileDigests> DigestFile(const std::filesystem::path& path, const 
       Join();
     }
   } workers{ring, {}};
-  workers.Threads.emplace_back(
-      [&] { ring.Consume(0, [&](const std::uint8_t* data, std::size_t size) { crc = crc32_z(crc, data, size); }); });
-  workers.Threads.emplace_back([&] { ring.Consume(1, std::ref(md5)); });
-  workers.Threads.emplace_back([&] { ring.Consume(2, std::ref(sha1)); });
+  // MD5 is the slowest by far: it gets a thread and a core of its own, and the reading thread
+  // does CRC-32 and SHA-1 of each block while MD5 works through the blocks read before it. More
+  // threads than cores would make MD5 share its core now and then, and take longer.
+  workers.Threads.emplace_back([&] { ring.Consume(0, std::ref(md5)); });
 
   bool cancelled = false;
   std::uint64_t done = 0;
@@ -216,6 +216,9 @@ std::optional<TFileDigests> DigestFile(const std::filesystem::path& path, const 
     const std::size_t got = file.Read(block, kBlockSize);  // raises; the workers stop on the way out
     ring.Publish(got);
     if (got == 0) break;
+    // The ring does not give this block out again before the next Free.
+    crc = crc32_z(crc, block, got);
+    sha1(block, got);
     done += got;
     if (control.Progress) control.Progress(done, file.Size());
   }

@@ -30,9 +30,9 @@ struct TFileHashControl {
   std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
 };
 
-// CRC-32, MD5 and SHA-1 of a file's bytes in one pass: the file is read once, in blocks, and
-// each digest runs on a thread of its own over the same blocks, so the three take about as long
-// as the slowest alone. Nothing when cancelled. Raises EFileError with the system's message
+// CRC-32, MD5 and SHA-1 of a file's bytes in one pass: the file is read once, in blocks; MD5 runs
+// on a thread of its own over them while the reading thread does the other two, so the three
+// take about as long as MD5 alone. Nothing when cancelled. Raises EFileError with the system's message
 // when the file cannot be opened or read.
 std::optional<TFileDigests> DigestFile(const std::filesystem::path& path, const TFileHashControl& control = {});
 
