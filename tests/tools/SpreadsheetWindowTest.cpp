@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -91,6 +92,22 @@ TEST_F(SpreadsheetWindowTest, EnterPutsTheLineIntoTheCellAndMovesDown) {
   FWindow->SetCurrentCell({0, 0});
   Type("10");
   EXPECT_EQ(Shown("A3"), "13");
+}
+
+// A locale with a decimal comma: numbers are typed and shown with it, formulas keep '.'.
+TEST_F(SpreadsheetWindowTest, NumbersFollowTheLocalesDecimalSeparator) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+  Open();
+  Type("2,5");
+  Type("1.25");
+  Type("=A1*A2+0.5");
+  QLocale::setDefault(before);
+  EXPECT_EQ(Shown("A1"), "2,5");
+  EXPECT_EQ(Shown("A3"), "3,625");
+  FWindow->SetCurrentCell({0, 1});
+  EXPECT_EQ(FWindow->eCell->text(), QStringLiteral("1,25"));
+  EXPECT_EQ(FWindow->Model().Document().Cells.Input({0, 1}), "1.25") << "kept the same in every locale";
 }
 
 TEST_F(SpreadsheetWindowTest, FunctionMenuStartsTheFormulaWithTheCaretAtItsEnd) {
@@ -401,6 +418,26 @@ TEST_F(SpreadsheetWindowTest, OpenReadsCsvAsksBeforeReplacingAndTellsWhatWasLeft
   preset_answers::PushButton(QMessageBox::Ok);
   EXPECT_FALSE(FWindow->OpenFile(QString::fromStdString(File("missing.csv").string())));
   EXPECT_EQ(Shown("C1"), "3");
+}
+
+// What the parser lets through reaches the window whole: every cell of the sheet full of long
+// text that looks like markup, shown as typed and kept.
+TEST_F(SpreadsheetWindowTest, AFullSheetOfLongMarkupOpensShowsPlainAndIsKept) {
+  Open();
+  const std::string cell = "<b>bold</b><img src=x onerror=alert(1)>" + std::string(2000, 'x');
+  std::string csv;
+  for (int row = 0; row < 1000; ++row) {
+    for (int col = 0; col < 26; ++col) csv += (col ? ";" : "") + cell;
+    csv += "\n";
+  }
+  std::ofstream(File("full.csv"), std::ios::binary) << csv;
+  ASSERT_TRUE(FWindow->OpenFile(QString::fromStdString(File("full.csv").string())));
+  EXPECT_EQ(Shown("Z1000"), cell);
+  EXPECT_EQ(FWindow->Model().data(FWindow->Model().index(999, 25), Qt::DisplayRole).toString().toStdString(), cell);
+  FWindow->SetCurrentCell({25, 999});
+  FWindow->Sheet->viewport()->repaint();
+  Reopen();
+  EXPECT_EQ(Shown("Z1000"), cell);
 }
 
 TEST_F(SpreadsheetWindowTest, SaveAsWritesCsvOrAnOfficeFileByTheName) {
