@@ -34,6 +34,7 @@
 #include "gui/MessageBoxes.h"
 #include "gui/PrintDialogs.h"
 #include "gui/QtHelpers.h"
+#include "tools/ToolActions.h"
 
 namespace zentrix {
 namespace {
@@ -52,17 +53,6 @@ QStringList LocalFiles(const QMimeData* data) {
   for (const QUrl& url : data->urls())
     if (url.isLocalFile()) files << url.toLocalFile();
   return files;
-}
-
-QAction* MakeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& keys = {}) {
-  auto* action = new QAction(text, owner);
-  action->setObjectName(QString::fromLatin1(name));
-  if (!keys.isEmpty()) {
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-  }
-  owner->addAction(action);
-  return action;
 }
 
 std::string ToStd(const QString& text) { return text.toStdString(); }

@@ -31,6 +31,7 @@
 #include "tools/FindReplaceDialog.h"
 #include "tools/SheetDelegate.h"
 #include "tools/SheetModel.h"
+#include "tools/ToolActions.h"
 
 namespace zentrix {
 namespace {
@@ -51,17 +52,6 @@ constexpr std::size_t kCycleCellsShown = 8;
 constexpr const char* kFunctions[] = {"SUM",  "AVG", "STD",  "MEAN", "RAND", "RND",    "",    "MAX", "MIN", "ROUND",
                                       "SGN",  "INT", "FRAC", "ABS",  "",     "EXP",    "E",   "LN",  "LOG", "SQR",
                                       "SQRT", "",    "SIN",  "COS",  "TAN",  "ARCTAN", "DEG", "RAD"};
-
-QAction* MakeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& keys = {}) {
-  auto* action = new QAction(text, owner);
-  action->setObjectName(QString::fromLatin1(name));
-  if (!keys.isEmpty()) {
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-  }
-  owner->addAction(action);
-  return action;
-}
 
 bool NoModifiers(const QKeyEvent& key) { return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 

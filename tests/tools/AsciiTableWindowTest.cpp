@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "TestLanguages.h"
 #include "ToolWindowFixture.h"
 #include "core/LanguagePack.h"
 #include "gui/LocalizationController.h"
@@ -134,13 +135,9 @@ class AsciiTableLanguageTest : public AsciiTableWindowTest, public ::testing::Wi
 // With ZENTRIX_SCREENSHOT_DIR set, both halves are saved there as PNG pictures.
 TEST_P(AsciiTableLanguageTest, CaptionsAreTranslatedAndShownWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  TInterfaceTexts texts;
-  TLocalizationController languages(TLanguagePack({ZENTRIX_RESOURCES}), texts);
-  FContext.Texts = &texts;
-  FContext.LangCtrl = &languages;
+  TTestLanguages languages(FContext);
   Open();
-  languages.AddWindow(FWindow);
-  ASSERT_TRUE(languages.SetLanguage(language)) << languages.LastError().toStdString();
+  ASSERT_TRUE(languages.Set(FWindow, language));
   QCoreApplication::processEvents();
   if (language == QStringLiteral("zh")) {
     EXPECT_EQ(FWindow->RadioButton1->text(), QStringLiteral("低"));

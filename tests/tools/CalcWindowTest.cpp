@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 
+#include "TestLanguages.h"
 #include "ToolWindowFixture.h"
 #include "core/LanguagePack.h"
 #include "gui/LocalizationController.h"
@@ -305,13 +306,9 @@ class CalcWindowLanguageTest : public CalcWindowTest, public ::testing::WithPara
 // completion list are saved there as PNG pictures.
 TEST_P(CalcWindowLanguageTest, TextsAreTranslatedAndTheListShowsThemWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  TInterfaceTexts texts;
-  TLocalizationController languages(TLanguagePack({ZENTRIX_RESOURCES}), texts);
-  FContext.Texts = &texts;
-  FContext.LangCtrl = &languages;
+  TTestLanguages languages(FContext);
   Open();
-  languages.AddWindow(FWindow);
-  ASSERT_TRUE(languages.SetLanguage(language)) << languages.LastError().toStdString();
+  ASSERT_TRUE(languages.Set(FWindow, language));
 
   Enter("list");
   Enter("abc=10/4");
@@ -323,7 +320,7 @@ TEST_P(CalcWindowLanguageTest, TextsAreTranslatedAndTheListShowsThemWhole) {
   QTest::keyClick(FWindow->Input, Qt::Key_Space, Qt::ControlModifier);
   ASSERT_TRUE(Completion().isVisible());
 
-  const std::vector<TCalcCompletion> expected = CalcCompletions(texts);
+  const std::vector<TCalcCompletion> expected = CalcCompletions(languages.Texts);
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(Completion().Description(static_cast<int>(i)).toStdString(), expected[i].Description);
   if (language != QStringLiteral("en")) {

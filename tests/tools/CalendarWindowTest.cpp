@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "TestLanguages.h"
 #include "ToolWindowFixture.h"
 #include "core/Clock.h"
 #include "core/DayNames.h"
@@ -276,13 +277,9 @@ class CalendarWindowLanguageTest : public CalendarWindowTest, public ::testing::
 // With ZENTRIX_SCREENSHOT_DIR set, the window is saved there as a PNG picture.
 TEST_P(CalendarWindowLanguageTest, TextsAreTranslatedAndShownWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  TInterfaceTexts texts;
-  TLocalizationController languages(TLanguagePack({ZENTRIX_RESOURCES}), texts);
-  FContext.Texts = &texts;
-  FContext.LangCtrl = &languages;
+  TTestLanguages languages(FContext);
   Open();
-  languages.AddWindow(FWindow);
-  ASSERT_TRUE(languages.SetLanguage(language)) << languages.LastError().toStdString();
+  ASSERT_TRUE(languages.Set(FWindow, language));
   Calendar().SetCalendarDate(EncodeDate(2013, 9, 5));
   QCoreApplication::processEvents();
 

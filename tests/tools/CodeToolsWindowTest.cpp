@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "TestLanguages.h"
 #include "ToolWindowFixture.h"
 #include "core/LanguagePack.h"
 #include "gui/LocalizationController.h"
@@ -266,13 +267,9 @@ class CodeToolsLanguageTest : public CodeToolsWindowTest, public ::testing::With
 // Looks at the window as a person would: with ZENTRIX_SCREENSHOT_DIR set, it is saved there.
 TEST_P(CodeToolsLanguageTest, CaptionsAreTranslatedAndShownWhole) {
   const QString language = QString::fromLatin1(GetParam());
-  TInterfaceTexts texts;
-  TLocalizationController languages(TLanguagePack({ZENTRIX_RESOURCES}), texts);
-  FContext.Texts = &texts;
-  FContext.LangCtrl = &languages;
+  TTestLanguages languages(FContext);
   Open();
-  languages.AddWindow(FWindow);
-  ASSERT_TRUE(languages.SetLanguage(language)) << languages.LastError().toStdString();
+  ASSERT_TRUE(languages.Set(FWindow, language));
   Type(FWindow->eText, QStringLiteral("abc"));
   Type(FWindow->eError, QStringLiteral("2"));
 

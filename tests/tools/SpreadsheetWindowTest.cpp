@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestLanguages.h"
 #include "ToolWindowFixture.h"
 #include "core/LanguagePack.h"
 #include "gui/LocalizationController.h"
@@ -482,12 +483,9 @@ class SpreadsheetLanguageTest : public SpreadsheetWindowTest, public ::testing::
 // menu are saved there as PNG pictures.
 TEST_P(SpreadsheetLanguageTest, MenusAreTranslated) {
   const QString language = QString::fromLatin1(GetParam());
-  TInterfaceTexts texts;
-  TLocalizationController languages(TLanguagePack({ZENTRIX_RESOURCES}), texts);
-  FContext.Texts = &texts;
-  FContext.LangCtrl = &languages;
+  TTestLanguages languages(FContext);
   Open();
-  ASSERT_TRUE(languages.SetLanguage(language)) << languages.LastError().toStdString();
+  ASSERT_TRUE(languages.Set(FWindow, language));
   Fill({{"A1", "Příliš žluťoučký kůň úpěl ďábelské ódy"},
         {"A2", "1234.5"},
         {"B2", "=A2/7"},
