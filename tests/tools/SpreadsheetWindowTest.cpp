@@ -333,8 +333,12 @@ TEST_F(SpreadsheetWindowTest, CopyGivesTabsAndEscapedHtmlAndPasteFillsFromTheCur
   EXPECT_EQ(Shown("D5"), "10");
   EXPECT_EQ(Shown("D6"), "7");
 
+  // The keys reach the sheet's own actions, not the view's copy of one cell.
+  FWindow->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow));
+  FWindow->Sheet->setFocus();
   FWindow->SelectRange(Range("C5:D5"));
-  FWindow->acCut->trigger();
+  QTest::keyClick(FWindow->Sheet, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("5\t10"));
   EXPECT_EQ(Shown("C5"), "");
   EXPECT_EQ(Shown("D5"), "");
