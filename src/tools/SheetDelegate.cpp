@@ -59,8 +59,7 @@ void TSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
       opt.fontMetrics.horizontalAdvance(opt.text) > room) {
     opt.text = QStringLiteral("###");
     for (int digits = 14; digits >= 1; --digits) {
-      const QString fewer =
-          QString::fromStdString(sheet::FormatNumber(value.Number, TSheetModel::DecimalPoint(), digits));
+      const QString fewer = QString::fromStdString(sheet::FormatNumber(value.Number, FModel.Point(), digits));
       if (opt.fontMetrics.horizontalAdvance(fewer) <= room) {
         opt.text = fewer;
         break;

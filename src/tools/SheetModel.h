@@ -23,6 +23,8 @@ class TSheetModel : public QAbstractTableModel {
   static sheet::TCellRef CellOf(const QModelIndex& index) { return {index.column(), index.row()}; }
   // The locale's decimal point where it is one character of ASCII, else '.'.
   static char DecimalPoint();
+  // The decimal point this model shows and reads numbers with.
+  char Point() const { return FPoint; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -371,7 +371,7 @@ void Twnd_zentrix_SS::SetSelectionFont(const QFont& font, const QColor& colour) 
 
 void Twnd_zentrix_SS::acCopyExecute() {
   const TCellRange range = SelectedRange();
-  const char point = TSheetModel::DecimalPoint();
+  const char point = FModel->Point();
   auto* data = new QMimeData;
   data->setText(Q(sheet::RangeToTsv(FModel->Document().Cells, range, point)));
   data->setHtml(Q(sheet::RangeToHtml(FModel->Document().Cells, range, point)));
@@ -418,8 +418,7 @@ bool Twnd_zentrix_SS::FindCell(const QString& text, bool continuing) {
   std::optional<TCellRef> found;
   if (!text.isEmpty())
     found = sheet::FindCell(FModel->Document().Cells, text.toStdString(),
-                            continuing ? std::optional<TCellRef>(CurrentCell()) : std::nullopt,
-                            TSheetModel::DecimalPoint());
+                            continuing ? std::optional<TCellRef>(CurrentCell()) : std::nullopt, FModel->Point());
   FFindTag = 1;
   if (!found) {
     InfoBox(Text("lc_TextNotFound", "Text not found"), Text("lc_Information", "Information"));
