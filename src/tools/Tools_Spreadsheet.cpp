@@ -447,11 +447,8 @@ bool Twnd_zentrix_SS::OpenFile(const QString& fileName) {
   const auto& document = FModel->Document();
   const bool holdsWork = !document.Cells.UsedCells().empty() || !document.Styles.empty() || !document.Merges.empty();
   if (holdsWork && !ConfirmBox(Text("lc_SheetReplace", "Replace the sheet's contents with the file's?"))) return false;
-  FModel->Document().Cells.ClearAll();
-  FModel->Document().Styles.clear();
-  FModel->Document().Merges.clear();
-  FModel->Document().Cells.SetInputs(cells.Inputs);
-  FModel->DocumentReplaced();
+  FModel->ClearAll();
+  FModel->SetInputs(cells.Inputs);
   ApplySpans();
   SetCurrentCell({0, 0});
   if (cells.Dropped > 0)
